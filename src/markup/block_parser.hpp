@@ -1,0 +1,19 @@
+// The block parser: divides a token stream into headings, lists, paragraphs and comments.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "markup/document.hpp"
+#include "markup/token_stream.hpp"
+
+namespace zorvi {
+
+// Every statement of the stream, in order; the stream is exhausted on success.
+Result<std::vector<Statement>> parse_statements(TokenStream& stream);
+
+// One step of parse_statements: the next statement, or none where a line break was consumed.
+// Requires a stream that is not exhausted.
+Result<std::optional<Statement>> parse_next_statement(TokenStream& stream);
+
+}  // namespace zorvi

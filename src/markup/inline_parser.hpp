@@ -1,0 +1,17 @@
+// The inline parser: text, code, images, links, bold and italic spans and list items.
+// Nesting is kept on an explicit stack, so any depth parses without deep recursion.
+#pragma once
+
+#include "markup/document.hpp"
+#include "markup/token_stream.hpp"
+
+namespace zorvi {
+
+// One inline element starting at the stream's position; consumes exactly its tokens.
+Result<InlineElement> parse_inline(TokenStream& stream);
+// A ListItem: the Squiggly, its content and the NewLine that ends it, if any.
+Result<InlineElement> parse_list_item(TokenStream& stream);
+// An Image or a Link, from its CloseAngle to its final OpenAngle.
+Result<InlineElement> parse_linked_item(TokenStream& stream);
+
+}  // namespace zorvi

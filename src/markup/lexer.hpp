@@ -1,0 +1,86 @@
+// Tokens of Zorvi source text and the lexer that makes them in one left-to-right pass.
+// The lexer never reports anything but an empty source; every character belongs to some token.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/result.hpp"
+
+namespace zorvi {
+
+using support::Result;
+
+// The fifteen token kinds; the enumerator names are also their display names.
+enum class TokenType : std::uint8_t {
+  NewLine,
+  Squiggly,
+  BoldText,
+  OpenAngle,
+  LinkMarker,
+  CloseAngle,
+  ItalicText,
+  OpenSquare,
+  UserString,
+  ImageMarker,
+  UserComment,
+  CloseSquare,
+  OpenBracket,
+  CloseBracket,
+  HeadingMarker,
+};
+
+inline constexpr int token_type_count = 15;
+
+std::string_view token_type_name(TokenType type);
+
+// One token with its position: lines and columns count characters from 0.
+struct Token {
+  TokenType token_type = TokenType::NewLine;
+  std::optional<std::string> text;  // UserString and UserComment only
+  std::uint64_t start_line = 0;
+  std::uint64_t start_column = 0;
+  std::uint64_t end_line = 0;
+  std::uint64_t end_column = 0;
+
+  friend bool operator==(const Token&, const Token&) = default;
+};
+
+// False for line feed, carriage return and # $ % ( ) * < > [ ] _; true for every other character.
+bool is_text_char(char32_t character);
+
+// The compact token list the parsers read: one kind and one start offset per token, into a text
+// that the tokens tile end to end, so a token's characters run up to the next token's start.
+// It costs nine bytes a token, where a Token with its own text and positions costs eighty.
+class TokenList {
+ public:
+  std::uint64_t size() const { return types_.size(); }
+  bool empty() const { return types_.empty(); }
+  TokenType type(std::uint64_t index) const { return types_[index]; }
+  bool has_text(std::uint64_t index) const;
+  // The token's text; empty for a token without text.
+  std::string_view text(std::uint64_t index) const;
+
+  void append(TokenType type, std::optional<std::string_view> text);  // copies the text
+
+ private:
+  friend Result<TokenList> lex(std::string source);
+  std::string characters_;
+  std::vector<TokenType> types_;
+  std::vector<std::uint64_t> starts_;  // starts_[i] is where token i begins; one entry more
+  // Filled only for lists built with append; lexed tokens have a text exactly when they are a
+  // UserString or a UserComment.
+  std::vector<bool> appended_has_text_;
+};
+
+// Splits the source into tokens, keeping the source as the tokens' text (no copy).
+// Fails with "The supplied string cannot be empty." for an empty source.
+Result<TokenList> lex(std::string source);
+
+// The tokens of the source with their texts and positions.
+Result<std::vector<Token>> tokenize(std::string_view source);
+
+}  // namespace zorvi

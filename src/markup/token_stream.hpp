@@ -1,0 +1,49 @@
+// TokenStream: the tokens of one source and the read position that both parsers move forward.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "markup/lexer.hpp"
+
+namespace zorvi {
+
+// What peek and expect give: a token's kind and text. The text views the stream's storage and
+// lives as long as the stream. Positions stay with tokenize's tokens: no parser reads them.
+struct TokenView {
+  TokenType token_type = TokenType::NewLine;
+  std::optional<std::string_view> text;
+
+  friend bool operator==(const TokenView&, const TokenView&) = default;
+};
+
+class TokenStream {
+ public:
+  // Fails with "Token stream cannot be empty." for an empty list.
+  static Result<TokenStream> create(TokenList tokens);
+  static Result<TokenStream> create(const std::vector<Token>& tokens);
+
+  // The token at position + offset, or "Unexpected end of token stream.". Never moves.
+  Result<TokenView> peek(std::uint64_t offset) const;
+  // Consumes the current token if it has the type; otherwise "Unexpected end of token stream."
+  // at the end or "Expected a token of type \"{}\"!" naming the type, without moving.
+  Result<TokenView> expect(TokenType type);
+
+  std::uint64_t position() const { return position_; }
+  std::uint64_t size() const { return tokens_.size(); }
+  bool exhausted() const { return position_ >= tokens_.size(); }
+  // The parsers' direct reads; both require a stream that is not exhausted.
+  TokenType current_type() const { return tokens_.type(position_); }
+  void advance() { ++position_; }
+
+ private:
+  explicit TokenStream(TokenList tokens) : tokens_(std::move(tokens)) {}
+  TokenView view(std::uint64_t index) const;
+
+  TokenList tokens_;
+  std::uint64_t position_ = 0;
+};
+
+}  // namespace zorvi
