@@ -1,5 +1,6 @@
 // The document tree: statements (blocks) holding inline elements that nest to any depth.
-// Copying, comparing and destroying a tree use explicit stacks, so no depth overflows the call stack.
+// Copying, comparing and destroying a tree use explicit stacks, so no depth overflows the call
+// stack.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +49,7 @@ class InlineElement {
   InlineElement(ListItem value) : value_(std::move(value)) {}
   InlineElement(Bold value) : value_(std::move(value)) {}
   InlineElement(Italic value) : value_(std::move(value)) {}
+  explicit InlineElement(InlineValue value) : value_(std::move(value)) {}
 
   InlineElement(const InlineElement& other);  // deep copy
   InlineElement(InlineElement&& other) noexcept = default;

@@ -63,6 +63,10 @@ class TokenList {
   bool has_text(std::uint64_t index) const;
   // The token's text; empty for a token without text.
   std::string_view text(std::uint64_t index) const;
+  // How many bytes of the text the token covers, text or not (a lexed "\r\n" covers two).
+  std::uint64_t byte_length(std::uint64_t index) const {
+    return starts_[index + 1] - starts_[index];
+  }
 
   void append(TokenType type, std::optional<std::string_view> text);  // copies the text
 

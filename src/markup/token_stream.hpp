@@ -36,6 +36,7 @@ class TokenStream {
   bool exhausted() const { return position_ >= tokens_.size(); }
   // The parsers' direct reads; both require a stream that is not exhausted.
   TokenType current_type() const { return tokens_.type(position_); }
+  TokenView current() const { return view(position_); }
   void advance() { ++position_; }
 
  private:

@@ -1,0 +1,190 @@
+// The lexer: one pass over the bytes of the source with at most one byte of look-ahead.
+// Every marker is ASCII and no ASCII byte occurs inside a multi-byte UTF-8 character, so
+// scanning bytes gives the same tokens as scanning characters; columns count characters.
+#include "markup/lexer.hpp"
+
+#include <array>
+#include <cstring>
+
+namespace zorvi {
+namespace {
+
+// How a token that starts with a given byte is scanned. Values below token_type_count are the
+// TokenType of a one-character marker.
+enum : std::uint8_t {
+  kStartsText = token_type_count,
+  kStartsAngle,
+  kStartsComment,
+  kStartsLineFeed,
+  kStartsCarriageReturn,
+};
+
+struct ByteTables {
+  std::array<std::uint8_t, 256> start{};
+  std::array<bool, 256> in_text{};
+};
+
+constexpr ByteTables make_tables() {
+  ByteTables tables;
+  for (int byte = 0; byte < 256; ++byte) {
+    tables.start[byte] = kStartsText;
+    tables.in_text[byte] = true;
+  }
+  const auto marker = [&](char c, TokenType type) {
+    tables.start[static_cast<unsigned char>(c)] = static_cast<std::uint8_t>(type);
+    tables.in_text[static_cast<unsigned char>(c)] = false;
+  };
+  marker('_', TokenType::BoldText);
+  marker('%', TokenType::LinkMarker);
+  marker('>', TokenType::CloseAngle);
+  marker('*', TokenType::ItalicText);
+  marker('[', TokenType::OpenSquare);
+  marker('$', TokenType::ImageMarker);
+  marker(']', TokenType::CloseSquare);
+  marker('(', TokenType::OpenBracket);
+  marker(')', TokenType::CloseBracket);
+  tables.start['<'] = kStartsAngle;
+  tables.in_text['<'] = false;
+  tables.start['#'] = kStartsComment;
+  tables.in_text['#'] = false;
+  tables.start['\n'] = kStartsLineFeed;
+  tables.in_text['\n'] = false;
+  tables.start['\r'] = kStartsCarriageReturn;
+  tables.in_text['\r'] = false;
+  // '~' starts a Squiggly but stays ordinary text inside a run.
+  tables.start['~'] = static_cast<std::uint8_t>(TokenType::Squiggly);
+  return tables;
+}
+
+constexpr ByteTables kTables = make_tables();
+
+constexpr std::array<std::string_view, token_type_count> kTypeNames = {
+    "NewLine",     "Squiggly",    "BoldText",    "OpenAngle",    "LinkMarker",
+    "CloseAngle",  "ItalicText",  "OpenSquare",  "UserString",   "ImageMarker",
+    "UserComment", "CloseSquare", "OpenBracket", "CloseBracket", "HeadingMarker",
+};
+
+bool carries_text(TokenType type) {
+  return type == TokenType::UserString || type == TokenType::UserComment;
+}
+
+// Characters in UTF-8 bytes: every byte that is not a continuation byte starts one.
+std::uint64_t count_characters(std::string_view bytes) {
+  std::uint64_t count = 0;
+  for (const char byte : bytes) {
+    count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+  }
+  return count;
+}
+
+}  // namespace
+
+std::string_view token_type_name(TokenType type) {
+  return kTypeNames[static_cast<std::size_t>(type)];
+}
+
+bool is_text_char(char32_t character) { return character >= 128 || kTables.in_text[character]; }
+
+bool TokenList::has_text(std::uint64_t index) const {
+  return appended_has_text_.empty() ? carries_text(types_[index]) : appended_has_text_[index];
+}
+
+std::string_view TokenList::text(std::uint64_t index) const {
+  if (!has_text(index)) return {};
+  return std::string_view(characters_).substr(starts_[index], starts_[index + 1] - starts_[index]);
+}
+
+void TokenList::append(TokenType type, std::optional<std::string_view> text) {
+  if (starts_.empty()) starts_.push_back(0);
+  if (text) characters_.append(*text);
+  types_.push_back(type);
+  starts_.push_back(characters_.size());
+  appended_has_text_.push_back(text.has_value());
+}
+
+Result<TokenList> lex(std::string source) {
+  if (source.empty()) return support::fail("The supplied string cannot be empty.");
+  TokenList list;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(source.data());
+  const std::size_t size = source.size();
+  // Ordinary prose averages more than eight bytes a token; reserving that avoids regrowth.
+  list.types_.reserve(size / 8 + 1);
+  list.starts_.reserve(size / 8 + 2);
+
+  std::size_t index = 0;
+  while (index < size) {
+    const std::size_t start = index;
+    const std::uint8_t how = kTables.start[bytes[index]];
+    TokenType type;
+    if (how < token_type_count) {
+      type = static_cast<TokenType>(how);
+      index += 1;
+    } else if (how == kStartsText) {
+      type = TokenType::UserString;
+      index += 1;
+      while (index < size && kTables.in_text[bytes[index]]) ++index;
+    } else if (how == kStartsAngle) {
+      const bool heading = index + 1 < size && bytes[index + 1] == '3';
+      type = heading ? TokenType::HeadingMarker : TokenType::OpenAngle;
+      index += heading ? 2 : 1;
+    } else if (how == kStartsComment) {
+      // A comment runs to the next line feed; a carriage return does not end it.
+      type = TokenType::UserComment;
+      const void* line_feed = std::memchr(bytes + index, '\n', size - index);
+      index = line_feed
+                  ? static_cast<std::size_t>(static_cast<const unsigned char*>(line_feed) - bytes)
+                  : size;
+    } else if (how == kStartsLineFeed) {
+      type = TokenType::NewLine;
+      index += 1;
+    } else {
+      type = TokenType::NewLine;
+      index += (index + 1 < size && bytes[index + 1] == '\n') ? 2 : 1;
+    }
+    list.types_.push_back(type);
+    list.starts_.push_back(start);
+  }
+  list.starts_.push_back(size);
+  list.characters_ = std::move(source);
+  return list;
+}
+
+Result<std::vector<Token>> tokenize(std::string_view source) {
+  auto lexed = lex(std::string(source));
+  if (!lexed) return std::move(lexed).take_error();
+  const TokenList& list = lexed.value();
+
+  std::vector<Token> tokens;
+  tokens.reserve(list.size());
+  std::uint64_t line = 0;
+  std::uint64_t column = 0;
+  for (std::uint64_t i = 0; i < list.size(); ++i) {
+    const TokenType type = list.type(i);
+    Token token{type, std::nullopt, line, column, line, column};
+    if (list.has_text(i)) token.text = std::string(list.text(i));
+    switch (type) {
+      case TokenType::NewLine:
+        // A carriage return with its line feed spans two columns.
+        token.end_column = column + (list.byte_length(i) == 2 ? 1 : 0);
+        ++line;
+        column = 0;
+        break;
+      case TokenType::HeadingMarker:
+        token.end_column = column + 1;
+        column += 2;
+        break;
+      case TokenType::UserString:
+      case TokenType::UserComment:
+        column += count_characters(list.text(i));
+        token.end_column = column;
+        break;
+      default:
+        column += 1;
+        break;
+    }
+    tokens.push_back(std::move(token));
+  }
+  return tokens;
+}
+
+}  // namespace zorvi

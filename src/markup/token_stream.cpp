@@ -1,0 +1,46 @@
+// The token stream: construction, peek and expect over a compact token list.
+#include "markup/token_stream.hpp"
+
+#include <string>
+
+namespace zorvi {
+
+Result<TokenStream> TokenStream::create(TokenList tokens) {
+  if (tokens.empty()) return support::fail("Token stream cannot be empty.");
+  return TokenStream(std::move(tokens));
+}
+
+Result<TokenStream> TokenStream::create(const std::vector<Token>& tokens) {
+  if (tokens.empty()) return support::fail("Token stream cannot be empty.");
+  TokenList list;
+  for (const Token& token : tokens) {
+    list.append(token.token_type,
+                token.text ? std::optional<std::string_view>(*token.text) : std::nullopt);
+  }
+  return TokenStream(std::move(list));
+}
+
+TokenView TokenStream::view(std::uint64_t index) const {
+  TokenView token{tokens_.type(index), std::nullopt};
+  if (tokens_.has_text(index)) token.text = tokens_.text(index);
+  return token;
+}
+
+Result<TokenView> TokenStream::peek(std::uint64_t offset) const {
+  // Written as a difference so that no offset can overflow the sum.
+  if (offset >= tokens_.size() - position_) {
+    return support::fail("Unexpected end of token stream.");
+  }
+  return view(position_ + offset);
+}
+
+Result<TokenView> TokenStream::expect(TokenType type) {
+  if (exhausted()) return support::fail("Unexpected end of token stream.");
+  if (tokens_.type(position_) != type) {
+    return support::fail("Expected a token of type \"" + std::string(token_type_name(type)) +
+                         "\"!");
+  }
+  return view(position_++);
+}
+
+}  // namespace zorvi
