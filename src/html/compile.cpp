@@ -1,44 +1,35 @@
-// The compile pipeline: lex, parse, then emit every statement into one HTML text.
+// The compile pipeline: lex, then parse the statements and write their HTML as they are
+// recognised. No tree is built: the writer takes the parsers' reports directly, and the output
+// is the same as emitting a finished tree, because an error anywhere still discards it all.
 #include "html/compile.hpp"
 
 #include "html/emitter.hpp"
-#include "html/statement_stream.hpp"
 #include "markup/block_parser.hpp"
 #include "markup/lexer.hpp"
 #include "markup/token_stream.hpp"
 
 namespace zorvi {
-namespace {
-
-// The statements of the source; the tokens are dropped before emission begins.
-Result<std::vector<Statement>> parse_source(std::string source) {
-  auto tokens = lex(std::move(source));
-  if (!tokens) return std::move(tokens).take_error();
-  auto stream = TokenStream::create(std::move(tokens).value());
-  if (!stream) return std::move(stream).take_error();
-  return parse_statements(stream.value());
-}
-
-}  // namespace
 
 Result<std::string> compile(std::string source) {
   const std::size_t source_size = source.size();
-  auto statements = parse_source(std::move(source));
-  if (!statements) return std::move(statements).take_error();
-  auto stream = StatementStream::create(std::move(statements).value());
-  if (!stream) return std::move(stream).take_error();
+  auto tokens = lex(std::move(source));
+  if (!tokens) return std::move(tokens).take_error();
+  auto created = TokenStream::create(std::move(tokens).value());
+  if (!created) return std::move(created).take_error();
+  TokenStream& stream = created.value();
 
   std::string html;
   // Tags add about a tenth to ordinary prose; reserving a quarter more avoids regrowth.
   html.reserve(source_size + source_size / 4);
   HtmlWriter writer(html);
-  while (stream.value().position() < stream.value().size()) {
-    auto statement = stream.value().next();
-    if (!statement) return std::move(statement).take_error();
-    if (auto written = writer.write(statement.value()); !written) {
-      return std::move(written).take_error();
-    }
+  BlockParser parser;
+  bool any_statement = false;
+  while (!stream.exhausted()) {
+    auto parsed = parser.parse_next_statement(stream, writer);
+    if (!parsed) return std::move(parsed).take_error();
+    any_statement = any_statement || parsed.value();
   }
+  if (!any_statement) return support::fail("Statement vector cannot be empty.");
   return html;
 }
 

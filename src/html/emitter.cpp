@@ -1,105 +1,185 @@
-// The HTML templates of every tree node, written in document order into one output text.
+// The HTML templates of every node, and the replay of a finished tree through them.
 #include "html/emitter.hpp"
 
 #include <charconv>
 #include <type_traits>
+#include <vector>
 
 namespace zorvi {
 
-bool HtmlWriter::open(const InlineElement& element) {
+void HtmlWriter::heading_tag(std::string_view opening) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, heading_level_).ptr;
+  out_.append(opening).append(digits, end).push_back('>');
+}
+
+void HtmlWriter::open_statement(StatementKind kind, std::uint64_t heading_level) {
+  statement_kind_ = kind;
+  heading_level_ = heading_level;
+  switch (kind) {
+    case StatementKind::Comment:
+      break;
+    case StatementKind::Paragraph:
+      out_ += "<p>";
+      break;
+    case StatementKind::List:
+      out_ += "<ul>";
+      break;
+    case StatementKind::Heading:
+      heading_tag("<h");
+      break;
+  }
+}
+
+void HtmlWriter::close_statement() {
+  switch (statement_kind_) {
+    case StatementKind::Comment:
+      break;
+    case StatementKind::Paragraph:
+      out_ += "</p>";
+      break;
+    case StatementKind::List:
+      out_ += "</ul>";
+      break;
+    case StatementKind::Heading:
+      heading_tag("</h");
+      break;
+  }
+}
+
+void HtmlWriter::open_container(ContainerKind kind) {
+  open_containers_.push_back(kind);
+  switch (kind) {
+    case ContainerKind::ListItem:
+      out_ += "<li>";
+      break;
+    case ContainerKind::Bold:
+      out_ += "<strong>";
+      break;
+    case ContainerKind::Italic:
+      out_ += "<i>";
+      break;
+  }
+}
+
+void HtmlWriter::close_container() {
+  const ContainerKind kind = open_containers_.back();
+  open_containers_.pop_back();
+  switch (kind) {
+    case ContainerKind::ListItem:
+      out_ += "</li>";
+      break;
+    case ContainerKind::Bold:
+      out_ += "</strong>";
+      break;
+    case ContainerKind::Italic:
+      out_ += "</i>";
+      break;
+  }
+}
+
+void HtmlWriter::text(std::string_view text) { out_ += text; }
+
+void HtmlWriter::code(std::string_view text) {
+  out_.append("<code>").append(text).append("</code>");
+}
+
+void HtmlWriter::image(std::string_view alt, std::string_view source) {
+  out_.append("<img alt=\"").append(alt).append("\" src=\"").append(source).append("\"/>");
+}
+
+void HtmlWriter::link(std::string_view alt, std::string_view text, std::string_view href) {
+  // The target goes before the visible text, although the source writes it after.
+  out_.append("<a alt=\"").append(alt).append("\" href=\"").append(href).append("\">");
+  out_.append(text).append("</a>");
+}
+
+namespace {
+
+// Reports a leaf whole, or opens a container; gives whether the element has children to report.
+bool report_start(const InlineElement& element, DocumentSink& sink) {
   return std::visit(
-      [this, &element](const auto& node) {
+      [&sink](const auto& node) {
         using Node = std::decay_t<decltype(node)>;
         if constexpr (std::is_same_v<Node, Text>) {
-          out_ += node.text;
+          sink.text(node.text);
         } else if constexpr (std::is_same_v<Node, Code>) {
-          out_.append("<code>").append(node.text).append("</code>");
+          sink.code(node.text);
         } else if constexpr (std::is_same_v<Node, Image>) {
-          out_.append("<img alt=\"").append(node.alt).append("\" src=\"");
-          out_.append(node.source).append("\"/>");
+          sink.image(node.alt, node.source);
         } else if constexpr (std::is_same_v<Node, Link>) {
-          // The target goes before the visible text, although it is written after it.
-          out_.append("<a alt=\"").append(node.alt).append("\" href=\"");
-          out_.append(node.href).append("\">").append(node.text).append("</a>");
+          sink.link(node.alt, node.text, node.href);
         } else {
-          if constexpr (std::is_same_v<Node, ListItem>) out_ += "<li>";
-          if constexpr (std::is_same_v<Node, Bold>) out_ += "<strong>";
-          if constexpr (std::is_same_v<Node, Italic>) out_ += "<i>";
+          if constexpr (std::is_same_v<Node, ListItem>)
+            sink.open_container(ContainerKind::ListItem);
+          if constexpr (std::is_same_v<Node, Bold>) sink.open_container(ContainerKind::Bold);
+          if constexpr (std::is_same_v<Node, Italic>) sink.open_container(ContainerKind::Italic);
           if (!node.children.empty()) return true;
-          close(element);
+          sink.close_container();
         }
         return false;
       },
       element.value());
 }
 
-void HtmlWriter::close(const InlineElement& element) {
-  if (element.is<ListItem>()) {
-    out_ += "</li>";
-  } else if (element.is<Bold>()) {
-    out_ += "</strong>";
-  } else {
-    out_ += "</i>";
-  }
+void replay_all(const InlineElements& elements, DocumentSink& sink) {
+  for (const InlineElement& element : elements) replay(element, sink);
 }
 
-void HtmlWriter::write(const InlineElement& element) {
-  if (!open(element)) return;
-  const std::size_t bottom = stack_.size();
-  stack_.push_back(Frame{&element, 0});
-  while (stack_.size() > bottom) {
-    Frame& top = stack_.back();
+}  // namespace
+
+void replay(const InlineElement& element, DocumentSink& sink) {
+  if (!report_start(element, sink)) return;
+  struct Frame {
+    const InlineElement* element;
+    std::size_t next_child;
+  };
+  std::vector<Frame> stack{{&element, 0}};
+  while (!stack.empty()) {
+    Frame& top = stack.back();
     const InlineElements& children = *top.element->children();
     if (top.next_child == children.size()) {
-      close(*top.element);
-      stack_.pop_back();
+      sink.close_container();
+      stack.pop_back();
       continue;
     }
     const InlineElement& child = children[top.next_child++];
-    if (open(child)) stack_.push_back(Frame{&child, 0});
+    if (report_start(child, sink)) stack.push_back(Frame{&child, 0});
   }
 }
 
-void HtmlWriter::write_all(const InlineElements& elements) {
-  for (const InlineElement& element : elements) write(element);
-}
-
-Result<void> HtmlWriter::write(const Statement& statement) {
-  if (const auto* paragraph = std::get_if<Paragraph>(&statement)) {
-    out_ += "<p>";
-    write_all(paragraph->elements);
-    out_ += "</p>";
+Result<void> replay(const Statement& statement, DocumentSink& sink) {
+  if (std::holds_alternative<Comment>(statement)) {
+    sink.open_statement(StatementKind::Comment, 0);
+  } else if (const auto* paragraph = std::get_if<Paragraph>(&statement)) {
+    sink.open_statement(StatementKind::Paragraph, 0);
+    replay_all(paragraph->elements, sink);
   } else if (const auto* list = std::get_if<List>(&statement)) {
-    // Checked before writing, so a refused list leaves the output as it was.
     for (const InlineElement& item : list->items) {
       if (!item.is<ListItem>()) return support::fail("Unexpected statement type.");
     }
-    out_ += "<ul>";
-    write_all(list->items);
-    out_ += "</ul>";
-  } else if (const auto* heading = std::get_if<Heading>(&statement)) {
-    char digits[24];
-    const auto level_end = std::to_chars(digits, digits + sizeof digits, heading->level).ptr;
-    const std::string_view level(digits, static_cast<std::size_t>(level_end - digits));
-    out_.append("<h").append(level).append(">");
-    write_all(heading->elements);
-    out_.append("</h").append(level).append(">");
+    sink.open_statement(StatementKind::List, 0);
+    replay_all(list->items, sink);
+  } else {
+    const auto& heading = std::get<Heading>(statement);
+    sink.open_statement(StatementKind::Heading, heading.level);
+    replay_all(heading.elements, sink);
   }
-  // A Comment writes nothing.
+  sink.close_statement();
   return {};
 }
 
 std::string inline_to_html(const InlineElement& element) {
   std::string html;
-  HtmlWriter(html).write(element);
+  HtmlWriter writer(html);
+  replay(element, writer);
   return html;
 }
 
 Result<std::string> statement_to_html(const Statement& statement) {
   std::string html;
-  if (auto written = HtmlWriter(html).write(statement); !written) {
-    return std::move(written).take_error();
-  }
+  HtmlWriter writer(html);
+  if (auto replayed = replay(statement, writer); !replayed) return std::move(replayed).take_error();
   return html;
 }
 

@@ -1,10 +1,10 @@
-// HTML of the document tree: one fixed template per node, nothing escaped, no line breaks.
-// Emission appends into one output text and walks nested content with an explicit stack.
+// HTML of the document: one fixed template per node, nothing escaped, no line breaks.
+// The HtmlWriter writes the parsers' reports straight into one output text; the functions
+// below replay a finished tree into it, walking nested content with an explicit stack.
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "markup/document.hpp"
 #include "support/result.hpp"
@@ -17,28 +17,31 @@ std::string inline_to_html(const InlineElement& element);
 // Fails with "Unexpected statement type." for a List holding an item that is not a ListItem.
 Result<std::string> statement_to_html(const Statement& statement);
 
-// Appends the HTML of many nodes to one text, reusing its walk stack from node to node.
-class HtmlWriter {
+class HtmlWriter final : public DocumentSink {
  public:
   explicit HtmlWriter(std::string& out) : out_(out) {}
 
-  void write(const InlineElement& element);
-  // On failure nothing has been appended.
-  Result<void> write(const Statement& statement);
+  void open_statement(StatementKind kind, std::uint64_t heading_level) override;
+  void close_statement() override;
+  void open_container(ContainerKind kind) override;
+  void close_container() override;
+  void text(std::string_view text) override;
+  void code(std::string_view text) override;
+  void image(std::string_view alt, std::string_view source) override;
+  void link(std::string_view alt, std::string_view text, std::string_view href) override;
 
  private:
-  struct Frame {
-    const InlineElement* element;
-    std::size_t next_child;
-  };
-  void write_all(const InlineElements& elements);
-  // Writes a leaf whole, or a container's opening tag; gives whether the element has children
-  // still to write.
-  bool open(const InlineElement& element);
-  void close(const InlineElement& element);
+  void heading_tag(std::string_view opening);
 
   std::string& out_;
-  std::vector<Frame> stack_;
+  StatementKind statement_kind_ = StatementKind::Comment;
+  std::uint64_t heading_level_ = 0;
+  std::basic_string<ContainerKind> open_containers_;  // innermost last
 };
+
+// Reports a finished tree to a sink as the parsers would have reported it.
+void replay(const InlineElement& element, DocumentSink& sink);
+// Fails, before reporting anything, for a List holding an item that is not a ListItem.
+Result<void> replay(const Statement& statement, DocumentSink& sink);
 
 }  // namespace zorvi

@@ -2,47 +2,42 @@
 // run of list lines ends. Inline content goes to the inline parser.
 #include "markup/block_parser.hpp"
 
-#include "markup/inline_parser.hpp"
-
 namespace zorvi {
-namespace {
 
 using enum TokenType;
 
 // heading := HeadingMarker+ inline* (NewLine | end)
-Result<Statement> parse_heading(TokenStream& stream) {
-  Heading heading;
-  heading.level = 0;
+Result<void> BlockParser::parse_heading(TokenStream& stream, DocumentSink& sink) {
+  std::uint64_t level = 0;
   while (!stream.exhausted() && stream.current_type() == HeadingMarker) {
     stream.advance();
-    ++heading.level;
+    ++level;
   }
+  sink.open_statement(StatementKind::Heading, level);
   while (!stream.exhausted()) {
     if (stream.current_type() == NewLine) {
       stream.advance();
       break;
     }
-    auto element = parse_inline(stream);
-    if (!element) return std::move(element).take_error();
-    heading.elements.push_back(std::move(element).value());
+    if (auto parsed = inline_parser_.parse_inline(stream, sink); !parsed) return parsed;
   }
-  return Statement{std::move(heading)};
+  sink.close_statement();
+  return {};
 }
 
 // list := (Squiggly item)+, one item a line
-Result<Statement> parse_list(TokenStream& stream) {
-  List list;
+Result<void> BlockParser::parse_list(TokenStream& stream, DocumentSink& sink) {
+  sink.open_statement(StatementKind::List, 0);
   while (!stream.exhausted() && stream.current_type() == Squiggly) {
-    auto item = parse_list_item(stream);
-    if (!item) return std::move(item).take_error();
-    list.items.push_back(std::move(item).value());
+    if (auto parsed = inline_parser_.parse_list_item(stream, sink); !parsed) return parsed;
   }
-  return Statement{std::move(list)};
+  sink.close_statement();
+  return {};
 }
 
 // paragraph := inline+ up to a NewLine (consumed) or a Squiggly, comment or heading marker (kept)
-Result<Statement> parse_paragraph(TokenStream& stream) {
-  Paragraph paragraph;
+Result<void> BlockParser::parse_paragraph(TokenStream& stream, DocumentSink& sink) {
+  sink.open_statement(StatementKind::Paragraph, 0);
   while (!stream.exhausted()) {
     const TokenType type = stream.current_type();
     if (type == NewLine) {
@@ -50,46 +45,54 @@ Result<Statement> parse_paragraph(TokenStream& stream) {
       break;
     }
     if (type == Squiggly || type == UserComment || type == HeadingMarker) break;
-    auto element = parse_inline(stream);
-    if (!element) return std::move(element).take_error();
-    paragraph.elements.push_back(std::move(element).value());
+    if (auto parsed = inline_parser_.parse_inline(stream, sink); !parsed) return parsed;
   }
-  return Statement{std::move(paragraph)};
+  sink.close_statement();
+  return {};
 }
 
-}  // namespace
-
-Result<std::optional<Statement>> parse_next_statement(TokenStream& stream) {
-  Result<Statement> statement = Statement{Comment{}};
+Result<bool> BlockParser::parse_next_statement(TokenStream& stream, DocumentSink& sink) {
+  Result<void> parsed;
   switch (stream.current_type()) {
     case HeadingMarker:
-      statement = parse_heading(stream);
+      parsed = parse_heading(stream, sink);
       break;
     case Squiggly:
-      statement = parse_list(stream);
+      parsed = parse_list(stream, sink);
       break;
     case UserComment:
       stream.advance();
+      sink.open_statement(StatementKind::Comment, 0);
+      sink.close_statement();
       break;
     case NewLine:
       stream.advance();
-      return std::optional<Statement>();
+      return false;
     default:
-      statement = parse_paragraph(stream);
+      parsed = parse_paragraph(stream, sink);
       break;
   }
-  if (!statement) return std::move(statement).take_error();
-  return std::optional<Statement>(std::move(statement).value());
+  if (!parsed) return std::move(parsed).take_error();
+  return true;
+}
+
+Result<std::optional<Statement>> parse_next_statement(TokenStream& stream) {
+  TreeBuilder tree;
+  auto parsed = BlockParser().parse_next_statement(stream, tree);
+  if (!parsed) return std::move(parsed).take_error();
+  if (!parsed.value()) return std::optional<Statement>();
+  return std::optional<Statement>(std::move(tree.statements.back()));
 }
 
 Result<std::vector<Statement>> parse_statements(TokenStream& stream) {
-  std::vector<Statement> statements;
+  BlockParser parser;
+  TreeBuilder tree;
   while (!stream.exhausted()) {
-    auto statement = parse_next_statement(stream);
-    if (!statement) return std::move(statement).take_error();
-    if (statement.value()) statements.push_back(std::move(*statement.value()));
+    if (auto parsed = parser.parse_next_statement(stream, tree); !parsed) {
+      return std::move(parsed).take_error();
+    }
   }
-  return statements;
+  return std::move(tree.statements);
 }
 
 }  // namespace zorvi

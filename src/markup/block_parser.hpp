@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "markup/document.hpp"
+#include "markup/inline_parser.hpp"
 #include "markup/token_stream.hpp"
 
 namespace zorvi {
@@ -15,5 +16,20 @@ Result<std::vector<Statement>> parse_statements(TokenStream& stream);
 // One step of parse_statements: the next statement, or none where a line break was consumed.
 // Requires a stream that is not exhausted.
 Result<std::optional<Statement>> parse_next_statement(TokenStream& stream);
+
+// The parser behind both, reporting statements and their content to a sink.
+class BlockParser {
+ public:
+  // Reads the next statement, or only a line break; gives whether it reported a statement.
+  // Requires a stream that is not exhausted.
+  Result<bool> parse_next_statement(TokenStream& stream, DocumentSink& sink);
+
+ private:
+  Result<void> parse_heading(TokenStream& stream, DocumentSink& sink);
+  Result<void> parse_list(TokenStream& stream, DocumentSink& sink);
+  Result<void> parse_paragraph(TokenStream& stream, DocumentSink& sink);
+
+  InlineParser inline_parser_;
+};
 
 }  // namespace zorvi

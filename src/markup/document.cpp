@@ -49,22 +49,6 @@ bool same_node(const InlineValue& a, const InlineValue& b) {
 
 }  // namespace
 
-const std::vector<InlineElement>* InlineElement::children() const {
-  return std::visit(
-      [](const auto& node) -> const std::vector<InlineElement>* {
-        if constexpr (holds_children<std::decay_t<decltype(node)>>) {
-          return &node.children;
-        } else {
-          return nullptr;
-        }
-      },
-      value_);
-}
-
-std::vector<InlineElement>* InlineElement::children() {
-  return const_cast<std::vector<InlineElement>*>(std::as_const(*this).children());
-}
-
 InlineElement::InlineElement(const InlineElement& other)
     : value_(copy_without_children(other.value_)) {
   // Each pending pair is a node whose copy still lacks its children. A copy's child list is
@@ -138,6 +122,72 @@ bool operator==(const InlineElement& a, const InlineElement& b) {
     }
   }
   return true;
+}
+
+InlineElements& TreeBuilder::destination() {
+  if (!open_.empty()) return open_.back().children;
+  return in_statement_ ? statement_elements_ : loose_elements;
+}
+
+void TreeBuilder::open_statement(StatementKind kind, std::uint64_t heading_level) {
+  in_statement_ = true;
+  statement_kind_ = kind;
+  heading_level_ = heading_level;
+  statement_elements_.clear();
+}
+
+void TreeBuilder::close_statement() {
+  in_statement_ = false;
+  switch (statement_kind_) {
+    case StatementKind::Comment:
+      statements.emplace_back(Comment{});
+      break;
+    case StatementKind::Paragraph:
+      statements.emplace_back(Paragraph{std::move(statement_elements_)});
+      break;
+    case StatementKind::List:
+      statements.emplace_back(List{std::move(statement_elements_)});
+      break;
+    case StatementKind::Heading:
+      statements.emplace_back(Heading{std::move(statement_elements_), heading_level_});
+      break;
+  }
+  statement_elements_ = InlineElements();
+}
+
+void TreeBuilder::open_container(ContainerKind kind) { open_.push_back(OpenContainer{kind, {}}); }
+
+void TreeBuilder::close_container() {
+  OpenContainer closed = std::move(open_.back());
+  open_.pop_back();
+  InlineElements& parent = destination();
+  switch (closed.kind) {
+    case ContainerKind::ListItem:
+      parent.emplace_back(ListItem{std::move(closed.children)});
+      break;
+    case ContainerKind::Bold:
+      parent.emplace_back(Bold{std::move(closed.children)});
+      break;
+    case ContainerKind::Italic:
+      parent.emplace_back(Italic{std::move(closed.children)});
+      break;
+  }
+}
+
+void TreeBuilder::text(std::string_view text) {
+  destination().emplace_back(Text{std::string(text)});
+}
+
+void TreeBuilder::code(std::string_view text) {
+  destination().emplace_back(Code{std::string(text)});
+}
+
+void TreeBuilder::image(std::string_view alt, std::string_view source) {
+  destination().emplace_back(Image{std::string(alt), std::string(source)});
+}
+
+void TreeBuilder::link(std::string_view alt, std::string_view text, std::string_view href) {
+  destination().emplace_back(Link{std::string(alt), std::string(text), std::string(href)});
 }
 
 }  // namespace zorvi

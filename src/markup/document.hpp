@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -69,8 +71,15 @@ class InlineElement {
   }
 
   // The child list of a ListItem, Bold or Italic; null for the other alternatives.
-  const std::vector<InlineElement>* children() const;
-  std::vector<InlineElement>* children();
+  const std::vector<InlineElement>* children() const {
+    if (const auto* item = std::get_if<ListItem>(&value_)) return &item->children;
+    if (const auto* bold = std::get_if<Bold>(&value_)) return &bold->children;
+    if (const auto* italic = std::get_if<Italic>(&value_)) return &italic->children;
+    return nullptr;
+  }
+  std::vector<InlineElement>* children() {
+    return const_cast<std::vector<InlineElement>*>(std::as_const(*this).children());
+  }
 
   friend bool operator==(const InlineElement& a, const InlineElement& b);
 
@@ -99,5 +108,54 @@ struct Heading {
 
 // The alternatives in their fixed order: Comment, Paragraph, List, Heading. Copies are deep.
 using Statement = std::variant<Comment, Paragraph, List, Heading>;
+
+enum class StatementKind : std::uint8_t { Comment, Paragraph, List, Heading };
+enum class ContainerKind : std::uint8_t { ListItem, Bold, Italic };
+
+// What the parsers report as they recognise a document, in source order. Texts view the token
+// stream and last only for the call. The tree builder below makes the document tree of it;
+// the HTML writer writes HTML straight away, so compiling needs no tree at all.
+class DocumentSink {
+ public:
+  virtual ~DocumentSink() = default;
+  virtual void open_statement(StatementKind kind, std::uint64_t heading_level) = 0;
+  virtual void close_statement() = 0;
+  virtual void open_container(ContainerKind kind) = 0;
+  virtual void close_container() = 0;
+  virtual void text(std::string_view text) = 0;
+  virtual void code(std::string_view text) = 0;
+  virtual void image(std::string_view alt, std::string_view source) = 0;
+  virtual void link(std::string_view alt, std::string_view text, std::string_view href) = 0;
+};
+
+// Builds the document tree from the parsers' reports. Elements reported outside any statement
+// collect in `loose_elements`.
+class TreeBuilder final : public DocumentSink {
+ public:
+  std::vector<Statement> statements;
+  InlineElements loose_elements;
+
+  void open_statement(StatementKind kind, std::uint64_t heading_level) override;
+  void close_statement() override;
+  void open_container(ContainerKind kind) override;
+  void close_container() override;
+  void text(std::string_view text) override;
+  void code(std::string_view text) override;
+  void image(std::string_view alt, std::string_view source) override;
+  void link(std::string_view alt, std::string_view text, std::string_view href) override;
+
+ private:
+  struct OpenContainer {
+    ContainerKind kind;
+    InlineElements children;
+  };
+  InlineElements& destination();
+
+  bool in_statement_ = false;
+  StatementKind statement_kind_ = StatementKind::Comment;
+  std::uint64_t heading_level_ = 0;
+  InlineElements statement_elements_;
+  std::vector<OpenContainer> open_;  // innermost last
+};
 
 }  // namespace zorvi

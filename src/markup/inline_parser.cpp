@@ -1,76 +1,78 @@
 // The inline parser. Spans and list items that are still open wait on an explicit stack of
-// frames instead of the call stack, so '_*_*_*...' or a line of '~' nests without limit.
+// closing tokens instead of the call stack, so '_*_*_*...' or a line of '~' nests without limit.
 #include "markup/inline_parser.hpp"
 
 #include <array>
 #include <optional>
-#include <string>
 
 namespace zorvi {
 namespace {
 
 using support::fail;
+using enum TokenType;
 
 constexpr const char* kEndOfStream = "Unexpected end of token stream.";
 constexpr const char* kNotInline = "Expected an inline element.";
 constexpr const char* kNotLinked = "Expected a linked item.";
 
-// A span or list item whose content is still being read, and the token that closes it
-// (a NewLine for a list item).
-struct OpenFrame {
-  TokenType closer;
-  InlineElements children;
-};
-
-InlineElement close(OpenFrame& frame) {
-  switch (frame.closer) {
-    case TokenType::BoldText:
-      return Bold{std::move(frame.children)};
-    case TokenType::ItalicText:
-      return Italic{std::move(frame.children)};
+ContainerKind container_closed_by(TokenType closer) {
+  switch (closer) {
+    case BoldText:
+      return ContainerKind::Bold;
+    case ItalicText:
+      return ContainerKind::Italic;
     default:
-      return ListItem{std::move(frame.children)};
+      return ContainerKind::ListItem;
   }
 }
 
-// code := OpenAngle UserString CloseAngle
-Result<InlineElement> parse_code(TokenStream& stream) {
-  if (auto open = stream.expect(TokenType::OpenAngle); !open) return std::move(open).take_error();
-  auto code = stream.expect(TokenType::UserString);
-  if (!code) return std::move(code).take_error();
-  if (auto close = stream.expect(TokenType::CloseAngle); !close) {
-    return std::move(close).take_error();
-  }
-  if (!code.value().text) return fail("Expected code.");
-  return InlineElement(Code{std::string(*code.value().text)});
-}
-
-// Expects every kind of the sequence in turn and collects the texts of its UserString tokens.
+// Consumes every kind of the sequence in turn and collects the texts of its UserString tokens.
+// The first token of another kind fails with expect's message.
 template <std::size_t N, std::size_t Fields>
 Result<void> expect_sequence(TokenStream& stream, const std::array<TokenType, N>& sequence,
                              std::array<std::optional<std::string_view>, Fields>& fields) {
   std::size_t field = 0;
   for (const TokenType type : sequence) {
-    auto token = stream.expect(type);
-    if (!token) return std::move(token).take_error();
-    if (type == TokenType::UserString) fields[field++] = token.value().text;
+    if (stream.exhausted() || stream.current_type() != type) {
+      return stream.expect(type).take_error();
+    }
+    if (type == UserString) fields[field++] = stream.current().text;
+    stream.advance();
   }
   return {};
 }
 
-using enum TokenType;
+// code := '<' text '>'
+constexpr std::array kCodeSequence = {OpenAngle, UserString, CloseAngle};
+// image := '>' '(' '$' '[' alt ']' '[' source ']' ')' '<'
 constexpr std::array kImageSequence = {CloseAngle,  OpenBracket,  ImageMarker, OpenSquare,
                                        UserString,  CloseSquare,  OpenSquare,  UserString,
                                        CloseSquare, CloseBracket, OpenAngle};
+// link := '>' '(' '%' '[' alt ']' '[' text ']' '[' href ']' ')' '<'
 constexpr std::array kLinkSequence = {
     CloseAngle, OpenBracket, LinkMarker, OpenSquare, UserString,  CloseSquare,  OpenSquare,
     UserString, CloseSquare, OpenSquare, UserString, CloseSquare, CloseBracket, OpenAngle};
 
-// Runs the parse until the element that was started, or the frame at the bottom of the stack,
-// is complete. With an empty stack it starts one element at the stream's position.
-Result<InlineElement> parse_nested(TokenStream& stream, std::vector<OpenFrame>& open) {
-  std::optional<InlineElement> finished;
-  bool start_element = open.empty();
+Result<void> parse_code(TokenStream& stream, DocumentSink& sink) {
+  std::array<std::optional<std::string_view>, 1> fields;
+  if (auto tokens = expect_sequence(stream, kCodeSequence, fields); !tokens) return tokens;
+  if (!fields[0]) return fail("Expected code.");
+  sink.code(*fields[0]);
+  return {};
+}
+
+// Gives the single element that a parse reported, or its error.
+Result<InlineElement> single_element(Result<void> parsed, TreeBuilder& tree) {
+  if (!parsed) return std::move(parsed).take_error();
+  return std::move(tree.loose_elements.back());
+}
+
+}  // namespace
+
+// Reads elements until the outermost open container is complete. With none open it reads
+// exactly one element.
+Result<void> InlineParser::parse_open_containers(TokenStream& stream, DocumentSink& sink) {
+  bool start_element = closers_.empty();
   for (;;) {
     if (start_element) {
       if (stream.exhausted()) return fail(kEndOfStream);
@@ -79,66 +81,58 @@ Result<InlineElement> parse_nested(TokenStream& stream, std::vector<OpenFrame>& 
           const auto text = stream.current().text;
           stream.advance();
           if (!text) return fail("Expected link text.");
-          finished.emplace(Text{std::string(*text)});
+          sink.text(*text);
           break;
         }
-        case OpenAngle: {
-          auto code = parse_code(stream);
-          if (!code) return code;
-          finished.emplace(std::move(code).value());
+        case OpenAngle:
+          if (auto code = parse_code(stream, sink); !code) return code;
           break;
-        }
-        case CloseAngle: {
-          auto linked = parse_linked_item(stream);
-          if (!linked) return linked;
-          finished.emplace(std::move(linked).value());
+        case CloseAngle:
+          if (auto linked = parse_linked_item(stream, sink); !linked) return linked;
           break;
-        }
         case BoldText:
         case ItalicText:
           stream.advance();
-          open.push_back(OpenFrame{type, {}});
+          closers_.push_back(type);
+          sink.open_container(container_closed_by(type));
           break;
         case Squiggly:
           stream.advance();
-          open.push_back(OpenFrame{NewLine, {}});
+          closers_.push_back(NewLine);
+          sink.open_container(ContainerKind::ListItem);
           break;
         default:
           return fail(kNotInline);
       }
     }
-    // Hand finished elements to their parents and close every frame whose end has come.
-    for (;;) {
-      if (finished) {
-        if (open.empty()) return std::move(*finished);
-        open.back().children.push_back(std::move(*finished));
-        finished.reset();
+    // Close every container whose end has come; one that goes on needs its next element.
+    while (!closers_.empty()) {
+      if (!stream.exhausted()) {
+        if (stream.current_type() != closers_.back()) break;
+        stream.advance();  // the closing marker or line break
       }
-      OpenFrame& top = open.back();
-      if (!stream.exhausted() && stream.current_type() != top.closer) break;
-      if (!stream.exhausted()) stream.advance();  // the closing marker or line break
-      finished.emplace(close(top));
-      open.pop_back();
+      closers_.pop_back();
+      sink.close_container();
     }
+    if (closers_.empty()) return {};
     start_element = true;
   }
 }
 
-}  // namespace
-
-Result<InlineElement> parse_inline(TokenStream& stream) {
-  std::vector<OpenFrame> open;
-  return parse_nested(stream, open);
+Result<void> InlineParser::parse_inline(TokenStream& stream, DocumentSink& sink) {
+  closers_.clear();
+  return parse_open_containers(stream, sink);
 }
 
-Result<InlineElement> parse_list_item(TokenStream& stream) {
+Result<void> InlineParser::parse_list_item(TokenStream& stream, DocumentSink& sink) {
+  closers_.clear();
   if (auto squiggly = stream.expect(Squiggly); !squiggly) return std::move(squiggly).take_error();
-  std::vector<OpenFrame> open;
-  open.push_back(OpenFrame{NewLine, {}});
-  return parse_nested(stream, open);
+  closers_.push_back(NewLine);
+  sink.open_container(ContainerKind::ListItem);
+  return parse_open_containers(stream, sink);
 }
 
-Result<InlineElement> parse_linked_item(TokenStream& stream) {
+Result<void> InlineParser::parse_linked_item(TokenStream& stream, DocumentSink& sink) {
   // All three peeks come first: a linked item needs three tokens even when the first is wrong.
   std::array<TokenType, 3> ahead{};
   for (std::uint64_t offset = 0; offset < ahead.size(); ++offset) {
@@ -150,25 +144,37 @@ Result<InlineElement> parse_linked_item(TokenStream& stream) {
 
   if (ahead[2] == ImageMarker) {
     std::array<std::optional<std::string_view>, 2> fields;
-    if (auto tokens = expect_sequence(stream, kImageSequence, fields); !tokens) {
-      return std::move(tokens).take_error();
-    }
+    if (auto tokens = expect_sequence(stream, kImageSequence, fields); !tokens) return tokens;
     if (!fields[0]) return fail("Expected \"alt\" text.");
     if (!fields[1]) return fail("Expected a URL.");
-    return InlineElement(Image{std::string(*fields[0]), std::string(*fields[1])});
+    sink.image(*fields[0], *fields[1]);
+    return {};
   }
   if (ahead[2] == LinkMarker) {
     std::array<std::optional<std::string_view>, 3> fields;
-    if (auto tokens = expect_sequence(stream, kLinkSequence, fields); !tokens) {
-      return std::move(tokens).take_error();
-    }
+    if (auto tokens = expect_sequence(stream, kLinkSequence, fields); !tokens) return tokens;
     if (!fields[0]) return fail("Expected \"alt\" text.");
     if (!fields[1]) return fail("Expected link text.");
     if (!fields[2]) return fail("Expected a URL.");
-    return InlineElement(
-        Link{std::string(*fields[0]), std::string(*fields[1]), std::string(*fields[2])});
+    sink.link(*fields[0], *fields[1], *fields[2]);
+    return {};
   }
   return fail(kNotLinked);
+}
+
+Result<InlineElement> parse_inline(TokenStream& stream) {
+  TreeBuilder tree;
+  return single_element(InlineParser().parse_inline(stream, tree), tree);
+}
+
+Result<InlineElement> parse_list_item(TokenStream& stream) {
+  TreeBuilder tree;
+  return single_element(InlineParser().parse_list_item(stream, tree), tree);
+}
+
+Result<InlineElement> parse_linked_item(TokenStream& stream) {
+  TreeBuilder tree;
+  return single_element(InlineParser::parse_linked_item(stream, tree), tree);
 }
 
 }  // namespace zorvi

@@ -64,10 +64,6 @@ constexpr std::array<std::string_view, token_type_count> kTypeNames = {
     "UserComment", "CloseSquare", "OpenBracket", "CloseBracket", "HeadingMarker",
 };
 
-bool carries_text(TokenType type) {
-  return type == TokenType::UserString || type == TokenType::UserComment;
-}
-
 // Characters in UTF-8 bytes: every byte that is not a continuation byte starts one.
 std::uint64_t count_characters(std::string_view bytes) {
   std::uint64_t count = 0;
@@ -85,15 +81,6 @@ std::string_view token_type_name(TokenType type) {
 
 bool is_text_char(char32_t character) { return character >= 128 || kTables.in_text[character]; }
 
-bool TokenList::has_text(std::uint64_t index) const {
-  return appended_has_text_.empty() ? carries_text(types_[index]) : appended_has_text_[index];
-}
-
-std::string_view TokenList::text(std::uint64_t index) const {
-  if (!has_text(index)) return {};
-  return std::string_view(characters_).substr(starts_[index], starts_[index + 1] - starts_[index]);
-}
-
 void TokenList::append(TokenType type, std::optional<std::string_view> text) {
   if (starts_.empty()) starts_.push_back(0);
   if (text) characters_.append(*text);
@@ -104,16 +91,33 @@ void TokenList::append(TokenType type, std::optional<std::string_view> text) {
 
 Result<TokenList> lex(std::string source) {
   if (source.empty()) return support::fail("The supplied string cannot be empty.");
-  TokenList list;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(source.data());
   const std::size_t size = source.size();
-  // Ordinary prose averages more than eight bytes a token; reserving that avoids regrowth.
-  list.types_.reserve(size / 8 + 1);
-  list.starts_.reserve(size / 8 + 2);
+  // A line feed after the last byte ends every text run, so the run loop needs no bounds
+  // check. The look-ahead after '<' and '\r' still tests the size: it must not see it.
+  source.push_back('\n');
+  const auto* bytes = reinterpret_cast<const unsigned char*>(source.data());
+
+  // The kinds and starts are written through local pointers: stores through a vector's own
+  // members would make the compiler reload them after every byte-sized store.
+  NumberArray<TokenType> types;
+  NumberArray<std::uint64_t> starts;
+  std::size_t capacity = size / 8 + 16;  // prose averages more than eight bytes a token
+  types.resize(capacity);
+  starts.resize(capacity + 1);
+  TokenType* type_out = types.data();
+  std::uint64_t* start_out = starts.data();
+  std::size_t count = 0;
 
   std::size_t index = 0;
   while (index < size) {
-    const std::size_t start = index;
+    if (count == capacity) {
+      capacity *= 2;
+      types.resize(capacity);
+      starts.resize(capacity + 1);
+      type_out = types.data();
+      start_out = starts.data();
+    }
+    start_out[count] = index;
     const std::uint8_t how = kTables.start[bytes[index]];
     TokenType type;
     if (how < token_type_count) {
@@ -122,18 +126,17 @@ Result<TokenList> lex(std::string source) {
     } else if (how == kStartsText) {
       type = TokenType::UserString;
       index += 1;
-      while (index < size && kTables.in_text[bytes[index]]) ++index;
+      while (kTables.in_text[bytes[index]]) ++index;
     } else if (how == kStartsAngle) {
       const bool heading = index + 1 < size && bytes[index + 1] == '3';
       type = heading ? TokenType::HeadingMarker : TokenType::OpenAngle;
       index += heading ? 2 : 1;
     } else if (how == kStartsComment) {
-      // A comment runs to the next line feed; a carriage return does not end it.
+      // A comment runs to the next line feed (the sentinel at the latest); a carriage return
+      // does not end it.
       type = TokenType::UserComment;
-      const void* line_feed = std::memchr(bytes + index, '\n', size - index);
-      index = line_feed
-                  ? static_cast<std::size_t>(static_cast<const unsigned char*>(line_feed) - bytes)
-                  : size;
+      const void* line_feed = std::memchr(bytes + index, '\n', size + 1 - index);
+      index = static_cast<std::size_t>(static_cast<const unsigned char*>(line_feed) - bytes);
     } else if (how == kStartsLineFeed) {
       type = TokenType::NewLine;
       index += 1;
@@ -141,11 +144,17 @@ Result<TokenList> lex(std::string source) {
       type = TokenType::NewLine;
       index += (index + 1 < size && bytes[index + 1] == '\n') ? 2 : 1;
     }
-    list.types_.push_back(type);
-    list.starts_.push_back(start);
+    type_out[count++] = type;
   }
-  list.starts_.push_back(size);
+  source.pop_back();
+  types.resize(count);
+  starts.resize(count + 1);
+  starts[count] = size;
+
+  TokenList list;
   list.characters_ = std::move(source);
+  list.types_ = std::move(types);
+  list.starts_ = std::move(starts);
   return list;
 }
 

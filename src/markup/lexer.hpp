@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/result.hpp"
@@ -52,6 +54,27 @@ struct Token {
 // False for line feed, carriage return and # $ % ( ) * < > [ ] _; true for every other character.
 bool is_text_char(char32_t character);
 
+// An allocator whose resize leaves new numbers uninitialised: the lexer sizes its arrays for
+// the worst case and overwrites every entry it keeps, so zeroing them first is wasted work.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  template <typename U>
+  void construct(U* place) noexcept {
+    ::new (static_cast<void*>(place)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* place, Args&&... args) {
+    ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+  }
+};
+
+template <typename T>
+using NumberArray = std::vector<T, UninitialisedAllocator<T>>;
+
 // The compact token list the parsers read: one kind and one start offset per token, into a text
 // that the tokens tile end to end, so a token's characters run up to the next token's start.
 // It costs nine bytes a token, where a Token with its own text and positions costs eighty.
@@ -60,9 +83,15 @@ class TokenList {
   std::uint64_t size() const { return types_.size(); }
   bool empty() const { return types_.empty(); }
   TokenType type(std::uint64_t index) const { return types_[index]; }
-  bool has_text(std::uint64_t index) const;
+  bool has_text(std::uint64_t index) const {
+    if (!appended_has_text_.empty()) return appended_has_text_[index];
+    return types_[index] == TokenType::UserString || types_[index] == TokenType::UserComment;
+  }
   // The token's text; empty for a token without text.
-  std::string_view text(std::uint64_t index) const;
+  std::string_view text(std::uint64_t index) const {
+    if (!has_text(index)) return {};
+    return std::string_view(characters_).substr(starts_[index], byte_length(index));
+  }
   // How many bytes of the text the token covers, text or not (a lexed "\r\n" covers two).
   std::uint64_t byte_length(std::uint64_t index) const {
     return starts_[index + 1] - starts_[index];
@@ -73,8 +102,8 @@ class TokenList {
  private:
   friend Result<TokenList> lex(std::string source);
   std::string characters_;
-  std::vector<TokenType> types_;
-  std::vector<std::uint64_t> starts_;  // starts_[i] is where token i begins; one entry more
+  NumberArray<TokenType> types_;
+  NumberArray<std::uint64_t> starts_;  // starts_[i] is where token i begins; one entry more
   // Filled only for lists built with append; lexed tokens have a text exactly when they are a
   // UserString or a UserComment.
   std::vector<bool> appended_has_text_;

@@ -20,12 +20,6 @@ Result<TokenStream> TokenStream::create(const std::vector<Token>& tokens) {
   return TokenStream(std::move(list));
 }
 
-TokenView TokenStream::view(std::uint64_t index) const {
-  TokenView token{tokens_.type(index), std::nullopt};
-  if (tokens_.has_text(index)) token.text = tokens_.text(index);
-  return token;
-}
-
 Result<TokenView> TokenStream::peek(std::uint64_t offset) const {
   // Written as a difference so that no offset can overflow the sum.
   if (offset >= tokens_.size() - position_) {

@@ -41,7 +41,11 @@ class TokenStream {
 
  private:
   explicit TokenStream(TokenList tokens) : tokens_(std::move(tokens)) {}
-  TokenView view(std::uint64_t index) const;
+  TokenView view(std::uint64_t index) const {
+    TokenView token{tokens_.type(index), std::nullopt};
+    if (tokens_.has_text(index)) token.text = tokens_.text(index);
+    return token;
+  }
 
   TokenList tokens_;
   std::uint64_t position_ = 0;
