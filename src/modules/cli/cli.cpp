@@ -1,0 +1,129 @@
+// Command dispatch: build, lint, version and help, asked for in that fixed order.
+#include "modules/cli/cli.hpp"
+
+#include <cstddef>
+#include <optional>
+#include <utility>
+
+#include "arglib/arg_parser.hpp"
+#include "markup/block_parser.hpp"
+#include "markup/lexer.hpp"
+#include "markup/token_stream.hpp"
+#include "modules/cli/build.hpp"
+#include "modules/cli/files.hpp"
+#include "modules/cli/utf8.hpp"
+
+namespace zorvi::cli {
+namespace {
+
+constexpr std::string_view program_name = "Zorvi Compiler";
+constexpr std::string_view program_version = "0.3.0";
+constexpr std::string_view unrecognized = "Unrecognized arguments.";
+
+struct ArgumentSpec {
+  std::string_view name;
+  bool takes_data;
+  std::string_view description;
+};
+
+// Registration order is the order the help text is built from.
+constexpr ArgumentSpec program_arguments[] = {
+    {"lint", true, "lints a Zorvi file"},
+    {"build", true, "compiles a Zorvi file"},
+    {"out", true, "the name of the output file"},
+    {"help", false, "displays usage information"},
+    {"version", false, "displays version information"},
+};
+
+std::string quoted(std::string_view text) {
+  std::string result = "\"";
+  result += text;
+  result += '"';
+  return result;
+}
+
+// The argument library works on text, so bytes that are not UTF-8 are turned away first.
+// Positions count from 1 after the program path.
+std::optional<RunError> refuse_invalid_text(const std::vector<std::string>& process_arguments) {
+  for (std::size_t index = 1; index < process_arguments.size(); ++index) {
+    if (!is_valid_utf8(process_arguments[index])) {
+      return cli_error("Argument " + std::to_string(index) + " is not valid UTF-8.");
+    }
+  }
+  return std::nullopt;
+}
+
+RunOutcome run_build(const arglib::ArgParser& parser) {
+  auto source = parser.get_data("build");
+  if (!source) return cli_error(source.error());
+
+  std::optional<std::string> output;
+  if (parser.is_set("out")) {
+    auto out = parser.get_data("out");
+    if (!out) return cli_error(out.error());
+    output = std::move(out).value();
+  }
+
+  auto built = build_file(source.value(), output);
+  if (!built) return RunError{std::move(built).error()};
+  if (output) {
+    return "Compiled file " + quoted(source.value()) + " into file " + quoted(*output) + "!";
+  }
+  return "Compiled file " + quoted(source.value()) + "!";
+}
+
+}  // namespace
+
+RunError cli_error(std::string_view message) {
+  RunError error{"CLI error: "};
+  error.message += message;
+  return error;
+}
+
+RunOutcome lint_file(const std::string& path) {
+  auto text = read_text_file(path);
+  if (!text.ok()) return RunError{io_error(text.failure())};
+
+  auto tokens = zorvi::lex(std::move(text).value());
+  if (!tokens) return RunError{std::move(tokens).error()};
+
+  auto stream = zorvi::TokenStream::create(std::move(tokens).value());
+  if (!stream) return RunError{std::move(stream).error()};
+
+  // A parse failure is the negative verdict, not an error; its message is not shown.
+  if (zorvi::parse_statements(stream.value())) {
+    return "The file " + quoted(path) + " passed all checks.";
+  }
+  return "The file " + quoted(path) + " did not pass all checks.";
+}
+
+RunOutcome run_cli(const std::vector<std::string>& process_arguments) {
+  arglib::ArgParser parser{std::string(program_name), std::string(program_version)};
+  for (const ArgumentSpec& argument : program_arguments) {
+    auto added = parser.add_argument(argument.name, argument.takes_data, argument.description);
+    if (!added) return cli_error(added.error());
+  }
+
+  if (process_arguments.size() < 2) return RunError{std::string(unrecognized)};
+  if (auto refused = refuse_invalid_text(process_arguments)) return *std::move(refused);
+
+  const std::vector<std::string> arguments(process_arguments.begin() + 1, process_arguments.end());
+  auto parsed = parser.parse(arguments);
+  if (!parsed) return cli_error(parsed.error());
+
+  if (parser.is_set("build")) return run_build(parser);
+  if (parser.is_set("lint")) {
+    auto path = parser.get_data("lint");
+    if (!path) return cli_error(path.error());
+    return lint_file(path.value());
+  }
+  if (parser.is_set("version")) return parser.version_text();
+  if (parser.is_set("help")) {
+    auto help = parser.help_text();
+    if (!help) return cli_error(help.error());
+    return std::move(help).value();
+  }
+  return RunError{std::string(unrecognized)};
+}
+
+}  // namespace zorvi::cli

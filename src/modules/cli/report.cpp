@@ -1,0 +1,28 @@
+// The result line is written with one write per stream, without iostreams, whose static set-up
+// would cost every run start-up time.
+#include "modules/cli/report.hpp"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include "modules/cli/files.hpp"
+
+namespace zorvi::cli {
+
+int write_outcome(const RunOutcome& outcome) {
+  // A closed pipe should give an error line and status 1, not a silent death by signal.
+  ::signal(SIGPIPE, SIG_IGN);
+
+  const auto* success = std::get_if<std::string>(&outcome);
+  std::string line = success ? *success : std::get<RunError>(outcome).message;
+  line += '\n';
+  const auto written = write_all(success ? STDOUT_FILENO : STDERR_FILENO, line);
+  if (written.ok()) return 0;
+
+  // Best effort: if standard error is the stream that failed, this fails as well.
+  const std::string report = io_error(written.failure()) + '\n';
+  (void)write_all(STDERR_FILENO, report);
+  return 1;
+}
+
+}  // namespace zorvi::cli

@@ -1,0 +1,128 @@
+// File access through the system calls: whole reads, existence by following links, and an
+// exclusive creation that refuses whatever already stands at the path.
+#include "modules/cli/files.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "scratch_directory.hpp"
+
+namespace zorvi::cli {
+namespace {
+
+using testing::directory;
+using testing::file;
+using testing::link;
+using testing::ScratchDirectory;
+
+class FilesTest : public ::testing::Test {
+ protected:
+  std::string at(const std::string& name) const { return (scratch_.path() / name).string(); }
+
+  ScratchDirectory scratch_;
+};
+
+TEST_F(FilesTest, ReadsTheExactBytesOfAFile) {
+  const std::string bytes = std::string("<3 h\r\n\0x \xC3\xA9", 11) + std::string(70000, 'z');
+  scratch_.populate({{"source.zv", file(bytes)}, {"empty.zv", file("")}});
+  auto read = read_text_file(at("source.zv"));
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read.value(), bytes);
+  auto empty = read_text_file(at("empty.zv"));
+  ASSERT_TRUE(empty.ok());
+  EXPECT_EQ(empty.value(), "");
+}
+
+TEST_F(FilesTest, ReadsToTheEndWhenTheSystemReportsNoSize) {
+  // Files under /proc report size 0 but have content; the read must not stop at the size.
+  auto read = read_text_file("/proc/self/status");
+  ASSERT_TRUE(read.ok());
+  EXPECT_NE(read.value().find("Name:"), std::string::npos);
+}
+
+TEST_F(FilesTest, ReadFailuresCarryTheirCause) {
+  scratch_.populate(
+      {{"dir", directory()}, {"latin1.zv", file("caf\xE9")}, {"dangling", link("nowhere")}});
+  struct Case {
+    std::string path;
+    IoFailure failure;
+  };
+  const Case cases[] = {
+      {at("missing.zv"), IoFailure::os(ENOENT)},
+      {at("dangling"), IoFailure::os(ENOENT)},
+      {at("dir"), IoFailure::os(EISDIR)},
+      {at("latin1.zv"), IoFailure::invalid_content()},
+      {"", IoFailure::os(ENOENT)},
+      {std::string("a\0b", 3), IoFailure::os(EINVAL)},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.path);
+    auto read = read_text_file(test.path);
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.failure(), test.failure);
+  }
+}
+
+TEST_F(FilesTest, ExistenceFollowsSymbolicLinks) {
+  scratch_.populate({{"dir", directory()},
+                     {"file", file("x")},
+                     {"to-file", link("file")},
+                     {"dangling", link("nowhere")}});
+  EXPECT_TRUE(path_exists(at("dir")));
+  EXPECT_TRUE(path_exists(at("file")));
+  EXPECT_TRUE(path_exists(at("to-file")));
+  EXPECT_FALSE(path_exists(at("dangling")));
+  EXPECT_FALSE(path_exists(at("missing")));
+  EXPECT_FALSE(path_exists(at("file/below-a-file")));
+  EXPECT_FALSE(path_exists(""));
+}
+
+TEST_F(FilesTest, CreatesANewFileWithTheUmaskApplied) {
+  const mode_t previous = ::umask(027);
+  const auto written = write_new_file(at("out.html"), "<p>x</p>");
+  ::umask(previous);
+  ASSERT_TRUE(written.ok());
+  EXPECT_EQ(scratch_.contents(), (testing::Tree{{"out.html", file("<p>x</p>", 0640)}}));
+}
+
+TEST_F(FilesTest, NeverReplacesWhatAlreadyStands) {
+  const testing::Tree before = {
+      {"dir", directory()}, {"old.html", file("old")}, {"dangling", link("pointed.html")}};
+  scratch_.populate(before);
+  for (const char* name : {"dir", "old.html", "dangling"}) {
+    SCOPED_TRACE(name);
+    const auto written = write_new_file(at(name), "new");
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.failure(), IoFailure::os(EEXIST));
+  }
+  const auto missing_directory = write_new_file(at("no/such/dir.html"), "new");
+  ASSERT_FALSE(missing_directory.ok());
+  EXPECT_EQ(missing_directory.failure(), IoFailure::os(ENOENT));
+  // Nothing changed, and nothing appeared where the dangling link points.
+  EXPECT_EQ(scratch_.contents(), before);
+}
+
+TEST_F(FilesTest, WriteAllReportsTheSystemError) {
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  const auto written = write_all(full, "line\n");
+  ::close(full);
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.failure(), IoFailure::os(ENOSPC));
+}
+
+TEST_F(FilesTest, LargeContentSurvivesTheRoundTrip) {
+  const std::string bytes(1 << 20, 'q');
+  ASSERT_TRUE(write_new_file(at("big"), bytes).ok());
+  auto read = read_text_file(at("big"));
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read.value(), bytes);
+}
+
+}  // namespace
+}  // namespace zorvi::cli

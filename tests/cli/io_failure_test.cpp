@@ -1,0 +1,24 @@
+// The wording of file-system failures: the C library's text and the number for system errors,
+// fixed texts for the two conditions that have no number.
+#include "modules/cli/io_failure.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace zorvi::cli {
+namespace {
+
+TEST(IoError, WordsEveryKindOfFailure) {
+  EXPECT_EQ(io_error(IoFailure::os(ENOENT)), "I/O error: No such file or directory (os error 2)");
+  EXPECT_EQ(io_error(IoFailure::os(EACCES)), "I/O error: Permission denied (os error 13)");
+  EXPECT_EQ(io_error(IoFailure::os(EEXIST)), "I/O error: File exists (os error 17)");
+  EXPECT_EQ(io_error(IoFailure::os(EISDIR)), "I/O error: Is a directory (os error 21)");
+  EXPECT_EQ(io_error(IoFailure::os(ENOSPC)), "I/O error: No space left on device (os error 28)");
+  EXPECT_EQ(io_error(IoFailure::invalid_content()),
+            "I/O error: stream did not contain valid UTF-8");
+  EXPECT_EQ(io_error(IoFailure::zero_write()), "I/O error: failed to write whole buffer");
+}
+
+}  // namespace
+}  // namespace zorvi::cli

@@ -1,0 +1,265 @@
+// End-to-end runs of the zorvi binary: each case starts in an empty temporary directory, runs
+// one or more command lines with a chosen umask, and checks both streams, the exit status and
+// every entry the directory holds afterwards (bytes and permission bits of each file).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "scratch_directory.hpp"
+
+namespace {
+
+using zorvi::testing::directory;
+using zorvi::testing::file;
+using zorvi::testing::link;
+using zorvi::testing::read_bytes;
+using zorvi::testing::ScratchDirectory;
+using zorvi::testing::Tree;
+
+struct Invocation {
+  std::vector<std::string> arguments;  // after the program path
+  std::string out;                     // expected standard output
+  std::string err;                     // expected standard error
+  int status = 0;
+  mode_t umask = 022;
+  bool stdout_to_full = false;  // standard output is /dev/full
+};
+
+struct Case {
+  const char* name;
+  Tree before;
+  std::vector<Invocation> runs;
+  Tree created;  // entries the runs add to `before`
+};
+
+void PrintTo(const Case& test, std::ostream* out) { *out << test.name; }
+
+struct Captured {
+  std::string out;
+  std::string err;
+  int status = -1;
+};
+
+// fork and exec, so the child can get its own umask, directory and streams.
+Captured run_zorvi(const Invocation& run, const std::string& work,
+                   const ScratchDirectory& capture) {
+  const std::string out_path = (capture.path() / "stdout").string();
+  const std::string err_path = (capture.path() / "stderr").string();
+  std::vector<std::string> texts = {ZORVI_BINARY};
+  texts.insert(texts.end(), run.arguments.begin(), run.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& text : texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::umask(run.umask);
+    const int out = run.stdout_to_full
+                        ? ::open("/dev/full", O_WRONLY)
+                        : ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0 || ::chdir(work.c_str()) != 0 || ::dup2(out, 1) < 0 ||
+        ::dup2(err, 2) < 0) {
+      ::_exit(126);
+    }
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  Captured captured;
+  int wait_status = 0;
+  if (child > 0 && ::waitpid(child, &wait_status, 0) == child && WIFEXITED(wait_status)) {
+    captured.status = WEXITSTATUS(wait_status);
+  }
+  captured.out = run.stdout_to_full ? "" : read_bytes(out_path);
+  captured.err = read_bytes(err_path);
+  return captured;
+}
+
+std::string os_error(int number) {
+  return std::string(std::strerror(number)) + " (os error " + std::to_string(number) + ")";
+}
+
+const std::string help_text =
+    "-b --build build DATA  compiles a Zorvi file\n"
+    "-v --version version   displays version information\n"
+    "-l --lint lint DATA    lints a Zorvi file\n"
+    "-o --out out DATA      the name of the output file\n"
+    "-h --help help         displays usage information\n";
+
+const std::string source = "<3 Title\nSome _bold_ and *italic* text.\n~ one\n~ two\n";
+const std::string html =
+    "<h1> Title</h1><p>Some <strong>bold</strong> and <i>italic</i> text.</p>"
+    "<ul><li> one</li><li> two</li></ul>";
+const std::string bad_source = "<3 Title # a comment cannot stand in a heading\n";
+
+const std::string tour_html =
+    "<h1> A tour of Zorvi</h1>"
+    "<p>Every line that is not a heading, a list item or a comment is a paragraph.</p>"
+    "<h2> Inline elements</h2>"
+    "<p>Words can be <strong>bold</strong>, <i>italic</i> or <strong>bold with <i>italic</i> "
+    "inside</strong>, and <code>code</code> keeps its text as it is.</p>"
+    "<p>A link: <a alt=\"Zorvi guide\" href=\"https://example.org/zorvi\">the guide</a>. "
+    "An image: <img alt=\"A small logo\" src=\"logo.png\"/></p>"
+    "<h3> Lists</h3>"
+    "<ul><li> one item per line</li><li> items hold <strong>inline</strong> <i>elements</i> "
+    "too</li></ul>";
+
+const Tree notes = {{"notes.txt", file(source)}};
+
+std::vector<Case> cases() {
+  const std::string refused_twice = "The path \"notes.html\" already exists.\n";
+  return {
+      {"NoArguments", {}, {{{}, "", "Unrecognized arguments.\n"}}, {}},
+      {"Version", {}, {{{"--version"}, "Zorvi Compiler v.0.3.0\n", ""}}, {}},
+      {"HelpAndVersionGiveVersion", {}, {{{"-h", "-v"}, "Zorvi Compiler v.0.3.0\n", ""}}, {}},
+      {"Help", {}, {{{"-h"}, help_text, ""}}, {}},
+      {"HelpWithUnknownArgument",
+       {},
+       {{{"--help", "--nope"}, "", "CLI error: Unrecognized argument: \"nope\"\n"}},
+       {}},
+      {"OnlyOutBuildsNothing",
+       notes,
+       {{{"--out", "notes.html"}, "", "Unrecognized arguments.\n"}},
+       {}},
+      {"LintPasses",
+       notes,
+       {{{"--lint", "./notes.txt"}, "The file \"./notes.txt\" passed all checks.\n", ""}},
+       {}},
+      {"LintFails",
+       {{"bad.zv", file(bad_source)}},
+       {{{"lint", "bad.zv"}, "The file \"bad.zv\" did not pass all checks.\n", ""}},
+       {}},
+      {"LintWithOutWritesNothing",
+       notes,
+       {{{"-l", "notes.txt", "-o", "x.html"}, "The file \"notes.txt\" passed all checks.\n", ""}},
+       {}},
+      {"LintMissing",
+       {},
+       {{{"--lint", "missing.zv"}, "", "I/O error: " + os_error(ENOENT) + "\n"}},
+       {}},
+      {"LintEmpty",
+       {{"empty.zv", file("")}},
+       {{{"--lint", "empty.zv"}, "", "The supplied string cannot be empty.\n"}},
+       {}},
+      {"BuildBesideSourceWithUmask022",
+       notes,
+       {{{"--build", "notes.txt"}, "Compiled file \"notes.txt\"!\n", ""}},
+       {{"notes.html", file(html, 0644)}}},
+      {"BuildIntoNamedFileWithUmask0",
+       {{"notes.txt", file(source)}, {"out", directory()}},
+       {{{"-b", "notes.txt", "-o", "out/page.htm"},
+         "Compiled file \"notes.txt\" into file \"out/page.htm\"!\n",
+         "",
+         0,
+         0}},
+       {{"out/page.htm", file(html, 0666)}}},
+      {"BuildInSubdirectory",
+       {{"docs", directory()}, {"docs/notes.txt", file(source)}},
+       {{{"build", "docs//notes.txt"}, "Compiled file \"docs//notes.txt\"!\n", ""}},
+       {{"docs/notes.html", file(html)}}},
+      {"BuildTwiceRefusesTheSecond",
+       notes,
+       {{{"--build", "notes.txt"}, "Compiled file \"notes.txt\"!\n", ""},
+        {{"--build", "notes.txt"}, "", refused_twice, 0, 0}},
+       {{"notes.html", file(html, 0644)}}},
+      {"BuildIntoExistingDirectory",
+       {{"notes.txt", file(source)}, {"site", directory()}},
+       {{{"--build", "notes.txt", "--out", "site"}, "", "The path \"site\" already exists.\n"}},
+       {}},
+      {"BuildOntoItsSource",
+       notes,
+       {{{"--build", "notes.txt", "--out", "notes.txt"},
+         "",
+         "The path \"notes.txt\" already exists.\n"}},
+       {}},
+      {"BuildSourceNamedHtml",
+       {{"page.html", file(source)}},
+       {{{"--build", "page.html"}, "", "The path \"page.html\" already exists.\n"}},
+       {}},
+      {"BuildIntoMissingDirectory",
+       notes,
+       {{{"--build", "notes.txt", "--out", "nowhere/notes.html"},
+         "",
+         "I/O error: " + os_error(ENOENT) + "\n"}},
+       {}},
+      {"CompileErrorBeforeExistingTarget",
+       {{"bad.zv", file(bad_source)}, {"bad.html", file("keep me")}},
+       {{{"--build", "bad.zv"}, "", "Expected an inline element.\n"}},
+       {}},
+      {"BuildEmptySource",
+       {{"empty.zv", file("")}},
+       {{{"--build", "empty.zv"}, "", "The supplied string cannot be empty.\n"}},
+       {}},
+      {"BuildOnlyLineBreaks",
+       {{"blank.zv", file("\n\n")}},
+       {{{"--build", "blank.zv"}, "", "Statement vector cannot be empty.\n"}},
+       {}},
+      {"BuildOnlyCommentWritesAnEmptyFile",
+       {{"note.zv", file("# nothing to show\n")}},
+       {{{"--build", "note.zv"}, "Compiled file \"note.zv\"!\n", ""}},
+       {{"note.html", file("")}}},
+      {"BuildOntoDanglingSymlink",
+       {{"notes.txt", file(source)}, {"notes.html", link("pointed.html")}},
+       {{{"--build", "notes.txt"}, "", "I/O error: " + os_error(EEXIST) + "\n"}},
+       {}},
+      {"BuildInvalidUtf8Source",
+       {{"latin1.zv", file("caf\xE9\n")}},
+       {{{"--build", "latin1.zv"}, "", "I/O error: stream did not contain valid UTF-8\n"}},
+       {}},
+      {"BuildMissingSource",
+       {},
+       {{{"--build", "missing.zv"}, "", "I/O error: " + os_error(ENOENT) + "\n"}},
+       {}},
+      {"InvalidUtf8Argument",
+       notes,
+       {{{"--build", "notes.txt", "--out", "caf\xE9.html"},
+         "",
+         "CLI error: Argument 4 is not valid UTF-8.\n"}},
+       {}},
+      {"StdoutIsFull",
+       {},
+       {{{"--version"}, "", "I/O error: " + os_error(ENOSPC) + "\n", 1, 022, true}},
+       {}},
+      {"StdoutIsFullAfterBuild",
+       notes,
+       {{{"--build", "notes.txt"}, "", "I/O error: " + os_error(ENOSPC) + "\n", 1, 022, true}},
+       {{"notes.html", file(html)}}},
+      {"TourExample",
+       {},
+       {{{"--build", ZORVI_EXAMPLES "/tour.zv", "--out", "tour.html"},
+         "Compiled file \"" ZORVI_EXAMPLES "/tour.zv\" into file \"tour.html\"!\n",
+         ""}},
+       {{"tour.html", file(tour_html)}}},
+  };
+}
+
+class EndToEnd : public ::testing::TestWithParam<Case> {};
+
+TEST_P(EndToEnd, StreamsStatusAndFiles) {
+  const Case& test = GetParam();
+  ScratchDirectory work;
+  ScratchDirectory capture;
+  work.populate(test.before);
+  for (std::size_t index = 0; index < test.runs.size(); ++index) {
+    const Invocation& run = test.runs[index];
+    SCOPED_TRACE("run " + std::to_string(index + 1));
+    const Captured captured = run_zorvi(run, work.path().string(), capture);
+    EXPECT_EQ(captured.out, run.out);
+    EXPECT_EQ(captured.err, run.err);
+    EXPECT_EQ(captured.status, run.status);
+  }
+  EXPECT_EQ(work.contents(), zorvi::testing::merged(test.before, test.created));
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, EndToEnd, ::testing::ValuesIn(cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
