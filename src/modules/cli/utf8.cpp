@@ -1,6 +1,7 @@
-// Strict UTF-8 validation with a fast path that skips pure ASCII eight bytes at a time.
+// Strict UTF-8 validation with a fast path that skips pure ASCII sixteen bytes at a time.
 #include "modules/cli/utf8.hpp"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -37,12 +38,23 @@ bool is_valid_utf8(std::string_view bytes) {
   const auto* position = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* const end = position + bytes.size();
   while (position != end) {
-    if (end - position >= 8) {
-      std::uint64_t block = 0;
-      std::memcpy(&block, position, sizeof block);
-      if ((block & high_bits) == 0) {
-        position += 8;
+    if (end - position >= 16) {
+      std::uint64_t first = 0;
+      std::uint64_t second = 0;
+      std::memcpy(&first, position, sizeof first);
+      std::memcpy(&second, position + 8, sizeof second);
+      if (((first | second) & high_bits) == 0) {
+        position += 16;
         continue;
+      }
+      // Skip the ASCII bytes before the first non-ASCII one; the lowest address is the lowest
+      // byte of the number only on a little-endian machine.
+      if constexpr (std::endian::native == std::endian::little) {
+        if ((first & high_bits) != 0) {
+          position += std::countr_zero(first & high_bits) / 8;
+        } else {
+          position += 8 + std::countr_zero(second & high_bits) / 8;
+        }
       }
     }
     const unsigned char lead = *position;
