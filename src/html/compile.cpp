@@ -22,14 +22,9 @@ Result<std::string> compile(std::string source) {
   // Tags add about a tenth to ordinary prose; reserving a quarter more avoids regrowth.
   html.reserve(source_size + source_size / 4);
   HtmlWriter writer(html);
-  BlockParser parser;
-  bool any_statement = false;
-  while (!stream.exhausted()) {
-    auto parsed = parser.parse_next_statement(stream, writer);
-    if (!parsed) return std::move(parsed).take_error();
-    any_statement = any_statement || parsed.value();
-  }
-  if (!any_statement) return support::fail("Statement vector cannot be empty.");
+  auto statements = parse_document(stream, writer);
+  if (!statements) return std::move(statements).take_error();
+  if (statements.value() == 0) return support::fail("Statement vector cannot be empty.");
   return html;
 }
 

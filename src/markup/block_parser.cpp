@@ -84,14 +84,43 @@ Result<std::optional<Statement>> parse_next_statement(TokenStream& stream) {
   return std::optional<Statement>(std::move(tree.statements.back()));
 }
 
-Result<std::vector<Statement>> parse_statements(TokenStream& stream) {
+namespace {
+
+// A sink that keeps nothing of what it is told.
+class IgnoringSink final : public DocumentSink {
+ public:
+  void open_statement(StatementKind, std::uint64_t) override {}
+  void close_statement() override {}
+  void open_container(ContainerKind) override {}
+  void close_container() override {}
+  void text(std::string_view) override {}
+  void code(std::string_view) override {}
+  void image(std::string_view, std::string_view) override {}
+  void link(std::string_view, std::string_view, std::string_view) override {}
+};
+
+}  // namespace
+
+Result<std::uint64_t> parse_document(TokenStream& stream, DocumentSink& sink) {
   BlockParser parser;
-  TreeBuilder tree;
+  std::uint64_t statements = 0;
   while (!stream.exhausted()) {
-    if (auto parsed = parser.parse_next_statement(stream, tree); !parsed) {
-      return std::move(parsed).take_error();
-    }
+    auto parsed = parser.parse_next_statement(stream, sink);
+    if (!parsed) return std::move(parsed).take_error();
+    statements += parsed.value() ? 1 : 0;
   }
+  return statements;
+}
+
+Result<void> check_statements(TokenStream& stream) {
+  IgnoringSink sink;
+  if (auto parsed = parse_document(stream, sink); !parsed) return std::move(parsed).take_error();
+  return {};
+}
+
+Result<std::vector<Statement>> parse_statements(TokenStream& stream) {
+  TreeBuilder tree;
+  if (auto parsed = parse_document(stream, tree); !parsed) return std::move(parsed).take_error();
   return std::move(tree.statements);
 }
 

@@ -13,11 +13,18 @@ namespace zorvi {
 // Every statement of the stream, in order; the stream is exhausted on success.
 Result<std::vector<Statement>> parse_statements(TokenStream& stream);
 
+// Parses the whole stream as parse_statements does, with the same result and message, but
+// keeps nothing: checking a source needs no tree.
+Result<void> check_statements(TokenStream& stream);
+
 // One step of parse_statements: the next statement, or none where a line break was consumed.
 // Requires a stream that is not exhausted.
 Result<std::optional<Statement>> parse_next_statement(TokenStream& stream);
 
-// The parser behind both, reporting statements and their content to a sink.
+// Parses the whole stream into a sink; gives the number of statements reported.
+Result<std::uint64_t> parse_document(TokenStream& stream, DocumentSink& sink);
+
+// The parser behind all of these, reporting statements and their content to a sink.
 class BlockParser {
  public:
   // Reads the next statement, or only a line break; gives whether it reported a statement.

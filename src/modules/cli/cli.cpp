@@ -90,8 +90,9 @@ RunOutcome lint_file(const std::string& path) {
   auto stream = zorvi::TokenStream::create(std::move(tokens).value());
   if (!stream) return RunError{std::move(stream).error()};
 
-  // A parse failure is the negative verdict, not an error; its message is not shown.
-  if (zorvi::parse_statements(stream.value())) {
+  // A parse failure is the negative verdict, not an error; its message is not shown. The
+  // statements themselves are not needed, so no tree is built.
+  if (zorvi::check_statements(stream.value())) {
     return "The file " + quoted(path) + " passed all checks.";
   }
   return "The file " + quoted(path) + " did not pass all checks.";
