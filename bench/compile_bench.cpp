@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
     if (auto expected = read_file(path + ".expected.html")) {
       auto html = zorvi::compile(*source);
       if (!html || html.value() != *expected) {
-        std::fprintf(stderr, "%s: the compiled HTML differs from %s.expected.html\n",
-                     path.c_str(), path.c_str());
+        std::fprintf(stderr, "%s: the compiled HTML differs from %s.expected.html\n", path.c_str(),
+                     path.c_str());
         return 1;
       }
     }
