@@ -1,6 +1,6 @@
-// The document tree: statements (blocks) holding inline elements that nest to any depth.
-// Copying, comparing and destroying a tree use explicit stacks, so no depth overflows the call
-// stack.
+// The document tree: statements (blocks) holding inline elements that nest to any depth, and
+// the sink through which the parsers report a document, with the builder that makes a tree of it.
+// Copying, comparing and destroying a tree use explicit stacks, so no depth overflows the stack.
 #pragma once
 
 #include <cstdint>
