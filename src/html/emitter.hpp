@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "markup/document.hpp"
 #include "support/result.hpp"
@@ -36,7 +37,7 @@ class HtmlWriter final : public DocumentSink {
   std::string& out_;
   StatementKind statement_kind_ = StatementKind::Comment;
   std::uint64_t heading_level_ = 0;
-  std::basic_string<ContainerKind> open_containers_;  // innermost last
+  std::vector<ContainerKind> open_containers_;  // innermost last
 };
 
 // Reports a finished tree to a sink as the parsers would have reported it.
