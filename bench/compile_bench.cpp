@@ -22,10 +22,7 @@ std::optional<std::string> read_file(const std::string& path) {
 
 void compile_document(benchmark::State& state, const std::string& source) {
   for (auto _ : state) {
-    state.PauseTiming();
-    std::string copy = source;  // compile takes its source over
-    state.ResumeTiming();
-    auto html = zorvi::compile(std::move(copy));
+    auto html = zorvi::core::compile(source);
     benchmark::DoNotOptimize(html);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
@@ -45,7 +42,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     if (auto expected = read_file(path + ".expected.html")) {
-      auto html = zorvi::compile(*source);
+      auto html = zorvi::core::compile(*source);
       if (!html || html.value() != *expected) {
         std::fprintf(stderr, "%s: the compiled HTML differs from %s.expected.html\n", path.c_str(),
                      path.c_str());

@@ -39,9 +39,7 @@ bool only_line_breaks(std::string_view source) {
 
 // The lint pipeline: lex, the token stream and parse_statements, as the lint command runs them.
 Result<std::vector<Statement>> lint(std::string_view source) {
-  auto tokens = lex(std::string(source));
-  if (!tokens) return std::move(tokens).take_error();
-  auto stream = TokenStream::create(std::move(tokens).value());
+  auto stream = open_document(source);
   if (!stream) return std::move(stream).take_error();
   auto statements = parse_statements(stream.value());
   if (statements && !stream.value().exhausted()) {
@@ -88,7 +86,7 @@ Result<void> check_input(std::string_view input) {
   if (!cli::is_valid_utf8(input)) return {};
 
   const auto linted = lint(input);
-  const auto compiled = compile(std::string(input));
+  const auto compiled = compile(input);
 
   if (!linted) {
     if (input.empty() != (linted.error() == "The supplied string cannot be empty.")) {
@@ -118,7 +116,7 @@ Result<void> check_input(std::string_view input) {
   if (auto emitted = check_emitted(statements, compiled.value()); !emitted) return emitted;
   if (auto tags = check_tags(statements, compiled.value()); !tags) return tags;
 
-  const auto again = compile(std::string(input));
+  const auto again = compile(input);
   if (!again || again.value() != compiled.value()) {
     return fail("a second compile gave " + describe(again) + " instead of " + describe(compiled));
   }

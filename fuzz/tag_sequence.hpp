@@ -10,6 +10,8 @@
 
 namespace zorvi::fuzz {
 
+using namespace zorvi::core;
+
 // The name of every tag in order, closing tags with their slash ("p", "strong", "/strong",
 // "img"). An '<' without a later '>' gives "<unterminated".
 std::vector<std::string> html_tags(std::string_view html);

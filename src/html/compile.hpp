@@ -2,12 +2,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "support/result.hpp"
 
-namespace zorvi {
+namespace zorvi::core {
 
-// Takes the source by value so the token list can keep it as its text without a copy.
-support::Result<std::string> compile(std::string source);
+// Reads the source in place: nothing of it is copied but the texts that reach the HTML.
+support::Result<std::string> compile(std::string_view source);
 
-}  // namespace zorvi
+}  // namespace zorvi::core

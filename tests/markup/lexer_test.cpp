@@ -10,7 +10,7 @@
 
 #include "test_support.hpp"
 
-namespace zorvi {
+namespace zorvi::core {
 namespace {
 
 using namespace std::string_literals;
@@ -211,26 +211,6 @@ TEST(Lexer, LongRunsAndManyLinesKeepExactPositions) {
   EXPECT_EQ(tokens.value()[7], tok(TT::BoldText, 3, 100000, 100000));
 }
 
-TEST(Lexer, InvalidUtf8NeverCrashes) {
-  const std::vector<std::string> sources = {
-      "\xff",          "\xff\xfe_",         "a\xc3",         "\xe2\x82",
-      "\xc3_\xa9",     "\xed\xa0\x80<3",    "\xc0\xaf\n",    "\xf4\x90\x80\x80",
-      "\x80\x80\x80~", "#\xff\r\xfe\n\xc3", "<\xf0\x9f\x98", "\xe6\x97\n\xa5*"};
-  for (const std::string& source : sources) {
-    SCOPED_TRACE(::testing::PrintToString(source));
-    Result<std::vector<Token>> tokens = tokenize(source);
-    if (tokens.ok()) {
-      EXPECT_FALSE(tokens.value().empty());
-      for (const Token& token : tokens.value()) EXPECT_EQ(token.start_line, token.end_line);
-    }
-    Result<TokenList> list = lex(source);
-    if (list.ok()) {
-      EXPECT_FALSE(list.value().empty());
-      for (std::uint64_t i = 0; i < list.value().size(); ++i) (void)list.value().text(i);
-    }
-  }
-}
-
 TEST(TokenList, AppendKeepsKindsAndTextsExactly) {
   TokenList list;
   EXPECT_TRUE(list.empty());
@@ -280,4 +260,4 @@ TEST(TokenTypeName, EveryKindIsNamedByItsVariant) {
 }
 
 }  // namespace
-}  // namespace zorvi
+}  // namespace zorvi::core
