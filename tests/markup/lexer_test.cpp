@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_support.hpp"
@@ -239,6 +240,32 @@ TEST(TokenList, AppendKeepsKindsAndTextsExactly) {
   EXPECT_EQ(list.type(4), TT::UserComment);
   EXPECT_TRUE(list.has_text(4));
   EXPECT_EQ(list.text(4), "# c");
+}
+
+// Appending to a lexed list once lost the lexed tokens' texts and read past the end of the
+// list's has-text record.
+TEST(TokenList, AppendingToALexedListKeepsItsTokens) {
+  const std::string source = "ab_cd";
+  Result<TokenList> lexed = lex(source);
+  ASSERT_TRUE(lexed.ok()) << lexed.error();
+  TokenList list = std::move(lexed).value();
+  list.append(TT::UserString, "ef");
+  list.append(TT::BoldText, std::nullopt);
+  ASSERT_EQ(list.size(), 5u);
+  const std::vector<std::pair<TT, std::optional<std::string_view>>> want = {
+      {TT::UserString, "ab"},
+      {TT::BoldText, std::nullopt},
+      {TT::UserString, "cd"},
+      {TT::UserString, "ef"},
+      {TT::BoldText, std::nullopt}};
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(list.type(i), want[i].first) << i;
+    EXPECT_EQ(list.has_text(i), want[i].second.has_value()) << i;
+    EXPECT_EQ(list.text(i), want[i].second.value_or("")) << i;
+  }
+  const TokenList moved = std::move(list);  // the texts move with the list
+  EXPECT_EQ(moved.text(3), "ef");
+  EXPECT_EQ(moved.text(0), "ab");
 }
 
 TEST(IsTextChar, FalseForExactlyTheThirteenMarkersAndLineEnds) {
