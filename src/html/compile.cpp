@@ -9,7 +9,7 @@
 
 namespace zorvi::core {
 
-Result<std::string> compile(std::string_view source) {
+Result<std::string> compile(std::string_view source, Output output) {
   auto opened = open_document(source);
   if (!opened) return std::move(opened).take_error();
   TokenStream& stream = opened.value();
@@ -17,7 +17,7 @@ Result<std::string> compile(std::string_view source) {
   std::string html;
   // Tags add about a tenth to ordinary prose; reserving a quarter more avoids regrowth.
   html.reserve(source.size() + source.size() / 4);
-  HtmlWriter writer(html);
+  HtmlWriter writer(html, output);
   auto statements = parse_document(stream, writer);
   if (!statements) return std::move(statements).take_error();
   if (statements.value() == 0) return support::fail("Statement vector cannot be empty.");

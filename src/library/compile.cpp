@@ -19,7 +19,7 @@ zorvi_result* zorvi_compile(const char* text, size_t length, unsigned options) {
     std::string html;
     // Tags add about a tenth to ordinary prose; reserving a quarter more avoids regrowth.
     html.reserve(source.size() + source.size() / 4);
-    zorvi::core::HtmlWriter writer(html);
+    zorvi::core::HtmlWriter writer(html, zorvi::library::output_of(options));
     auto outcome = run_document(source, options, writer, 1);
     if (!outcome.diagnostics.empty()) {
       return zorvi::library::new_failure(std::move(outcome.diagnostics.front()));

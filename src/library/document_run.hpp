@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "html/safe_html.hpp"
 #include "library/result.hpp"
 #include "markup/document.hpp"
 #include "markup/token_stream.hpp"
@@ -34,6 +35,11 @@ struct RunOutcome {
 // ends. A source without error and without statement gives the no-statement error.
 RunOutcome run_document(std::string_view source, unsigned options, core::DocumentSink& sink,
                         std::size_t max_errors, RunObserver* observer = nullptr);
+
+// The output the options ask for: safe unless ZORVI_OPT_UNSAFE.
+inline core::Output output_of(unsigned options) {
+  return (options & ZORVI_OPT_UNSAFE) != 0 ? core::Output::unsafe : core::Output::safe;
+}
 
 // The text of a pointer and length from the C API: NULL stands for the empty source.
 inline std::string_view source_of(const char* text, std::size_t length) {

@@ -20,8 +20,8 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 // Once the callback asks to stop, everything else is dropped.
 class ChunkedWriter final : public zorvi::core::DocumentSink {
  public:
-  ChunkedWriter(zorvi_write_callback write, void* userdata)
-      : write_(write), userdata_(userdata), writer_(buffer_) {
+  ChunkedWriter(zorvi_write_callback write, void* userdata, zorvi::core::Output output)
+      : write_(write), userdata_(userdata), writer_(buffer_, output) {
     buffer_.reserve(kBufferSize);
   }
 
@@ -96,7 +96,7 @@ zorvi_result* zorvi_render(const char* text, size_t length, unsigned options,
       return zorvi::library::new_failure(std::move(checked.diagnostics.front()));
     }
     if (write) {
-      ChunkedWriter writer(write, userdata);
+      ChunkedWriter writer(write, userdata, zorvi::library::output_of(options));
       // Already validated: the second pass need not check the UTF-8 again.
       zorvi::library::run_document(source, options | ZORVI_OPT_VALID_UTF8, writer, 1);
       if (!writer.finish()) {

@@ -2,6 +2,8 @@
 // error limit of zorvi_check, freeing NULL, and the version.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "zorvi/zorvi.h"
@@ -85,6 +87,19 @@ TEST(Contract, AGoodDocumentHasNoDiagnostic) {
   const zorvi::Compiled compiled = zorvi::compile("<3 Title\n");
   EXPECT_TRUE(compiled.ok());
   EXPECT_EQ(compiled.html(), "<h1> Title</h1>");
+}
+
+// The shared table of hostile documents: safe output is the library's default.
+TEST(Contract, SafeOutputIsTheDefault) {
+  std::ifstream file(ZORVI_CASES_DIR "/safe_documents.json");
+  const nlohmann::json table = nlohmann::json::parse(file);
+  ASSERT_FALSE(table.at("cases").empty());
+  for (const nlohmann::json& entry : table.at("cases")) {
+    const std::string source = entry.at("source").get<std::string>();
+    const zorvi::Compiled compiled = zorvi::compile(source);
+    ASSERT_TRUE(compiled.ok()) << entry.at("name");
+    EXPECT_EQ(compiled.html(), entry.at("html").get<std::string>()) << entry.at("name");
+  }
 }
 
 TEST(Contract, FreeingNullIsAllowed) {
