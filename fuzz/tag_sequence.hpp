@@ -10,14 +10,12 @@
 
 namespace zorvi::fuzz {
 
-using namespace zorvi::core;
-
 // The name of every tag in order, closing tags with their slash ("p", "strong", "/strong",
 // "img"). An '<' without a later '>' gives "<unterminated".
 std::vector<std::string> html_tags(std::string_view html);
 
 // The tags the emitter must write for these statements, in tree order. Walks with an explicit
 // stack, since the tree nests as deep as the input does.
-std::vector<std::string> tree_tags(const std::vector<Statement>& statements);
+std::vector<std::string> tree_tags(const std::vector<core::Statement>& statements);
 
 }  // namespace zorvi::fuzz
