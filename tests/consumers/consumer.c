@@ -7,21 +7,21 @@
 
 static int failures = 0;
 
-static void check(int holds, const char *what) {
+static void check(int holds, const char* what) {
   if (!holds) {
     fprintf(stderr, "consumer: %s does not hold\n", what);
     ++failures;
   }
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   const int check_positions = argc > 1 && strcmp(argv[1], "positions") == 0;
   const char good[] = "_a_";
   const char bad[] = "ok\n_a\nb";
   const char want_html[] = "<p><strong>a</strong></p>";
   size_t length = 0;
-  const char *html;
-  zorvi_result *result = zorvi_compile(good, sizeof good - 1, ZORVI_OPT_UNSAFE);
+  const char* html;
+  zorvi_result* result = zorvi_compile(good, sizeof good - 1, ZORVI_OPT_UNSAFE);
 
   if (result == NULL) {
     fprintf(stderr, "consumer: out of memory\n");

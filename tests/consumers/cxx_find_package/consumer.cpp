@@ -1,10 +1,9 @@
 // A C++ program outside the project that uses the installed library's C++ API: compiles a
 // document and checks its exact HTML, then checks the message and position of an error. With the
 // argument "positions" it also checks the line, column and offset. Exit status 0 when all hold.
-#include <zorvi/zorvi.hpp>
-
 #include <iostream>
 #include <string_view>
+#include <zorvi/zorvi.hpp>
 
 namespace {
 
