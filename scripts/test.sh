@@ -7,8 +7,10 @@ cd "$(dirname "$0")/.."
 source scripts/debian_packages.sh
 
 install_missing cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev \
-  python3 pkg-config nlohmann-json3-dev neovim nodejs npm chromium emscripten libmd4c-html0-dev \
+  python3 pkg-config nlohmann-json3-dev neovim nodejs chromium emscripten libmd4c-html0-dev \
   cmark valgrind
+# Some nodejs packages (NodeSource's) bring their own npm and conflict with Debian's.
+command -v npm >/dev/null || install_missing npm
 
 # npm ci installs exactly the lock file; run it when node_modules is missing or older than it.
 npm_folders=(web editors/vscode)
