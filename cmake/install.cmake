@@ -7,7 +7,13 @@ set(ZORVI_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/zorvi
 set(ZORVI_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig
     CACHE STRING "Where zorvi.pc is installed, relative to the prefix")
 
-install(TARGETS zorvi RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT zorvi_runtime)
+# The command is built only when something needs it if Zorvi was added by another project, so
+# there only the library's package is installed.
+if(PROJECT_IS_TOP_LEVEL)
+  install(TARGETS zorvi RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT zorvi_runtime)
+  install(FILES ${PROJECT_SOURCE_DIR}/man/zorvi.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+          COMPONENT zorvi_runtime)
+endif()
 install(TARGETS zorvi_library EXPORT zorviTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT zorvi_runtime
           NAMELINK_COMPONENT zorvi_development
@@ -63,8 +69,6 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/zorvi.pc.in ${PROJECT_BINARY_DIR}/zorvi
 install(FILES ${PROJECT_BINARY_DIR}/zorvi.pc DESTINATION ${ZORVI_INSTALL_PKGCONFIGDIR}
         COMPONENT zorvi_development)
 
-install(FILES ${PROJECT_SOURCE_DIR}/man/zorvi.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
-        COMPONENT zorvi_runtime)
 install(FILES ${PROJECT_SOURCE_DIR}/man/zorvi.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
         COMPONENT zorvi_development)
 install(FILES ${PROJECT_SOURCE_DIR}/man/zorvi.5 DESTINATION ${CMAKE_INSTALL_MANDIR}/man5
