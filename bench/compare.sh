@@ -6,7 +6,7 @@
 # first checked byte for byte against the generator's expected HTML.
 # Usage: bench/compare.sh [SIZE_MB...]   (default: 16 128)
 # Environment: ROUNDS (default 11), CALLGRIND_MAX_MB: other tools are counted under callgrind
-# only up to this size (default 16; zorvi always), ZORVI: the binary (default build/release).
+# only up to this size (default 16; zorvi and cat always), ZORVI: the binary (default build/release).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 zorvi=${ZORVI:-$root/build/release/zorvi}
@@ -63,7 +63,7 @@ for mb in "${sizes[@]}"; do
   while read -r name seconds to_zorvi to_cat; do
     bytes=$(stat -c %s "${input[$name]}")
     count=-
-    if [[ $name == zorvi || $name == lint ]] || ((mb <= callgrind_max_mb)); then
+    if [[ $name == zorvi || $name == lint || $name == cat ]] || ((mb <= callgrind_max_mb)); then
       rm -f "$out"
       # shellcheck disable=SC2086  # the stored command lines hold no spaces within an argument
       count=$(instructions ${argv[$name]})
