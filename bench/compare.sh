@@ -10,7 +10,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 zorvi=${ZORVI:-$root/build/release/zorvi}
-[ -x "$zorvi" ] || cmake --workflow --preset release >/dev/null
+[ -x "$zorvi" ] || (cd "$root" && cmake --workflow --preset release >/dev/null)
 rounds=${ROUNDS:-11}
 callgrind_max_mb=${CALLGRIND_MAX_MB:-16}
 sizes=("$@")
