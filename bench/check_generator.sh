@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Checks the benchmark generator against the compiler: for several seeds and sizes, the document
-# has exactly the requested size, the same arguments give the same bytes (checked at the
-# largest size), and `zorvi --build`
-# writes exactly the expected HTML. Usage: bench/check_generator.sh ZORVI
+# has exactly the requested size, `zorvi --build` writes exactly the expected HTML, and (at the
+# largest size) the same arguments give the same bytes. Usage: bench/check_generator.sh ZORVI
 set -euo pipefail
 zorvi=$1
 generator=$(cd "$(dirname "$0")" && pwd)/generate_documents.py
