@@ -45,35 +45,35 @@ for mb in "${sizes[@]}"; do
   "$zorvi" --build "$source" --out "$out" >/dev/null
   cmp -s "$out" "$source.expected.html" || { echo "doc$mb: zorvi wrote wrong HTML" >&2; exit 1; }
 
-  # name, input, callgrind-or-not, and the command (its standard output goes to $out).
-  specs=("zorvi=-=$zorvi$us--build$us$source$us--out$us$out" "cat=$out=cat$us$source"
-         "lint=-=$zorvi$us--lint$us$source")
+  # Per command: its input, its arguments joined by $us, and where its standard output goes.
   declare -A input=([zorvi]=$source [cat]=$source [lint]=$source)
-  declare -A argv=([zorvi]="$zorvi --build $source --out $out" [cat]="cat $source"
-                   [lint]="$zorvi --lint $source")
+  declare -A args=([zorvi]="$zorvi$us--build$us$source$us--out$us$out" [cat]="cat$us$source"
+                   [lint]="$zorvi$us--lint$us$source")
+  declare -A stdout=([zorvi]=- [cat]=$out [lint]=-)
+  names=(zorvi cat lint)
   if [[ -n $md4c ]]; then
-    specs+=("md4c=$out=$md4c$us$markdown"); input[md4c]=$markdown; argv[md4c]="$md4c $markdown"
+    names+=(md4c); input[md4c]=$markdown; args[md4c]="$md4c$us$markdown"; stdout[md4c]=$out
   fi
   if [[ -n $cmark ]]; then
-    specs+=("cmark=$out=$cmark$us$markdown"); input[cmark]=$markdown; argv[cmark]="$cmark $markdown"
+    names+=(cmark); input[cmark]=$markdown; args[cmark]="$cmark$us$markdown"; stdout[cmark]=$out
   fi
+  specs=()
+  for name in "${names[@]}"; do specs+=("$name=${stdout[$name]}=${args[$name]}"); done
 
   ZORVI_PAIRED_REMOVE=$out python3 "$root/bench/paired_runs.py" "$rounds" "${specs[@]}" \
     >"$work/paired.txt"
   while read -r name seconds to_zorvi to_cat; do
+    IFS=$us read -r -a command <<<"${args[$name]}"
     bytes=$(stat -c %s "${input[$name]}")
     count=-
     if [[ $name == zorvi || $name == lint || $name == cat ]] || ((mb <= callgrind_max_mb)); then
       rm -f "$out"
-      # shellcheck disable=SC2086  # the stored command lines hold no spaces within an argument
-      count=$(instructions ${argv[$name]})
+      count=$(instructions "${command[@]}")
     fi
     rm -f "$out"
-    # shellcheck disable=SC2086
-    stdout=$out
-    [[ $name == zorvi || $name == lint ]] && stdout=/dev/null
-    # shellcheck disable=SC2086
-    /usr/bin/time -o "$work/time.txt" -f '%M %R' ${argv[$name]} >"$stdout" ||
+    target=${stdout[$name]}
+    [[ $target == - ]] && target=/dev/null
+    /usr/bin/time -o "$work/time.txt" -f '%M %R' "${command[@]}" >"$target" ||
       { echo "$name failed" >&2; exit 1; }
     read -r peak_kb faults <"$work/time.txt"
     awk -v mb="$mb" -v n="$name" -v s="$seconds" -v tz="$to_zorvi" -v tc="$to_cat" \
@@ -81,7 +81,7 @@ for mb in "${sizes[@]}"; do
         printf "%-6s %-12s %10.4f %9.2f %9.2f %11s %12.2f %10d\n", mb "MB", n, s, tc,
           (tz > 0 ? 1 / tz : 0), (i == "-" ? "-" : sprintf("%.2f", i / b)), p * 1024 / b, f }'
   done <"$work/paired.txt"
-  unset input argv
+  unset input args stdout
 done
 echo "x_cat: the command's wall time over cat's, zorvi_x: zorvi --build's over the command's"
 echo "(medians of the per-round ratios); faults: minor page faults of one run"
