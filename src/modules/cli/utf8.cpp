@@ -39,12 +39,11 @@ std::optional<std::size_t> checked_utf8_prefix(std::string_view bytes) {
         }
       }
     }
-    const auto rest = static_cast<std::size_t>(end - position);
-    const std::size_t length =
-        support::utf8::sequence_length({reinterpret_cast<const char*>(position), rest});
+    const std::string_view rest(reinterpret_cast<const char*>(position),
+                                static_cast<std::size_t>(end - position));
+    const std::size_t length = support::utf8::sequence_length(rest);
     if (length == 0) {
-      // A lead byte whose sequence runs past the end may yet be completed by more bytes.
-      if (rest < support::utf8::lead_byte(*position).length) break;
+      if (support::utf8::is_cut_sequence(rest)) break;
       return std::nullopt;
     }
     position += length;

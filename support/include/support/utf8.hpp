@@ -30,6 +30,22 @@ constexpr LeadByte lead_byte(unsigned char lead) {
 
 constexpr bool is_continuation(unsigned char byte) { return (byte & 0xC0U) == 0x80U; }
 
+namespace detail {
+
+// Whether the first `count` bytes, the lead included, are what the lead byte allows.
+constexpr bool agrees_with_lead(std::string_view bytes, const LeadByte& lead, std::size_t count) {
+  if (count >= 2) {
+    const auto second = static_cast<unsigned char>(bytes[1]);
+    if (second < lead.second_low || second > lead.second_high) return false;
+  }
+  for (std::size_t index = 2; index < count; ++index) {
+    if (!is_continuation(static_cast<unsigned char>(bytes[index]))) return false;
+  }
+  return true;
+}
+
+}  // namespace detail
+
 // The byte length of the well-formed sequence at the start of `bytes`, or 0 when they do not
 // start with one: empty bytes, a byte that cannot lead, a wrong later byte, or a sequence cut
 // short by the end of the bytes.
@@ -37,13 +53,15 @@ constexpr std::size_t sequence_length(std::string_view bytes) {
   if (bytes.empty()) return 0;
   const LeadByte lead = lead_byte(static_cast<unsigned char>(bytes[0]));
   if (lead.length == 0 || bytes.size() < lead.length) return 0;
-  if (lead.length == 1) return 1;
-  const auto second = static_cast<unsigned char>(bytes[1]);
-  if (second < lead.second_low || second > lead.second_high) return 0;
-  for (std::size_t index = 2; index < lead.length; ++index) {
-    if (!is_continuation(static_cast<unsigned char>(bytes[index]))) return 0;
-  }
-  return lead.length;
+  return detail::agrees_with_lead(bytes, lead, lead.length) ? lead.length : 0;
+}
+
+// True when `bytes` are fewer than their lead byte announces but right as far as they go, so
+// that more bytes may yet complete the sequence.
+constexpr bool is_cut_sequence(std::string_view bytes) {
+  if (bytes.empty()) return false;
+  const LeadByte lead = lead_byte(static_cast<unsigned char>(bytes[0]));
+  return bytes.size() < lead.length && detail::agrees_with_lead(bytes, lead, bytes.size());
 }
 
 }  // namespace support::utf8
