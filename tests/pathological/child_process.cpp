@@ -26,6 +26,13 @@ double now_seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+std::vector<char*> pointers_to(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (std::string& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 // In the child: limits, redirection, chdir and exec. Only async-signal-safe calls; never returns.
 [[noreturn]] void exec_child(const std::string& program, std::vector<char*>& argv,
                              const std::string& directory, const Started& paths,
@@ -36,6 +43,7 @@ double now_seconds() {
                       : open(paths.out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const int err = open(paths.err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (out < 0 || err < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0 ||
+      (setup.standard_input >= 0 && dup2(setup.standard_input, STDIN_FILENO) < 0) ||
       chdir(directory.c_str()) != 0) {
     _exit(127);
   }
@@ -57,11 +65,9 @@ support::Result<Started> start_program(const std::string& program,
   Started started;
   started.out_path = capture + "/.stdout";
   started.err_path = capture + "/.stderr";
-  std::vector<std::string> texts = arguments;
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (std::string& text : texts) argv.push_back(text.data());
-  argv.push_back(nullptr);
+  std::vector<std::string> texts = {program};
+  texts.insert(texts.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv = pointers_to(texts);
 
   started.start_seconds = now_seconds();
   started.pid = fork();

@@ -29,6 +29,8 @@ struct Limit {
 
 struct ChildSetup {
   std::vector<Limit> limits;
+  // When not negative, the child's standard input; otherwise it inherits this process's.
+  int standard_input = -1;
   // When not negative, the child's standard output instead of a capture file; `out` is then
   // empty.
   int standard_output = -1;

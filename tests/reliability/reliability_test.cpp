@@ -4,6 +4,7 @@
 // directory it ran in.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -225,6 +226,50 @@ TEST(NonBlockingOutput, WaitsForRoomAndWritesTheWholeLine) {
   ::close(read_end);
   expect_outcome(run, {"Zorvi Compiler v.0.3.0\n", ""});
   EXPECT_EQ(work.contents(), Tree{});
+}
+
+// What must keep working: a source read through /dev/stdin, and a FIFO, whose open waits for a
+// writer as it does for cat.
+TEST(StreamSources, LintReadsStandardInput) {
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  const std::string source = "<3 Title\nSome _bold_ text.\n";
+  ASSERT_EQ(::write(ends[1], source.data(), source.size()), static_cast<ssize_t>(source.size()));
+  ::close(ends[1]);
+  const ScratchDirectory work;
+  ChildSetup setup;
+  setup.standard_input = ends[0];
+  const Finished run = run_zorvi({"--lint", "/dev/stdin"}, work, setup);
+  ::close(ends[0]);
+  expect_outcome(run, {"The file \"/dev/stdin\" passed all checks.\n", ""});
+  EXPECT_EQ(work.contents(), Tree{});
+}
+
+TEST(StreamSources, LintOfAFifoReadsWhatItsWriterSends) {
+  const ScratchDirectory work;
+  const ScratchDirectory capture;
+  const std::string fifo = (work.path() / "in.zv").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  ChildSetup setup;
+  setup.capture_directory = capture.path().string();
+  auto started =
+      zorvi::patho::start_program(ZORVI_BINARY, {"--lint", "in.zv"}, work.path().string(), setup);
+  ASSERT_TRUE(started) << started.error();
+
+  // Opening for writing returns once the run has opened the FIFO for reading. The first piece
+  // ends inside a two-byte character, and the run is reading before the second piece is sent.
+  const int writer = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  const std::string first = "<3 caf\xC3";
+  const std::string second = "\xA9\n";
+  ASSERT_EQ(::write(writer, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+  wait_until_blocked(started.value().pid);
+  ASSERT_EQ(::write(writer, second.data(), second.size()), static_cast<ssize_t>(second.size()));
+  ::close(writer);
+
+  auto finished = zorvi::patho::finish_program(started.value());
+  ASSERT_TRUE(finished) << finished.error();
+  expect_outcome(finished.value(), {"The file \"in.zv\" passed all checks.\n", ""});
 }
 
 }  // namespace
