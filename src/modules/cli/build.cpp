@@ -12,15 +12,15 @@ namespace zorvi::cli {
 namespace {
 
 // The source lives only for the compile, so writing a large result does not hold it as well.
-support::Result<Compiled> compile_file(const std::string& source) {
+support::Result<zorvi::Compiled> compile_file(const std::string& source) {
   const auto text = read_text_file(source);
   if (!text.ok()) return support::fail(io_error(text.failure()));
 
   // The command writes the format's own output, and the text has just been checked as UTF-8.
-  Options options;
+  zorvi::Options options;
   options.unsafe = true;
   options.valid_utf8 = true;
-  Compiled compiled = zorvi::compile(text.value(), options);
+  zorvi::Compiled compiled = zorvi::compile(text.value(), options);
   if (!compiled) return support::fail(compiled.diagnostic().message);
   return compiled;
 }

@@ -83,23 +83,23 @@ RunOutcome lint_file(const std::string& path) {
   if (!text.ok()) return RunError{io_error(text.failure())};
 
   // The first error decides the verdict; the text has just been checked as UTF-8.
-  Options options;
+  zorvi::Options options;
   options.valid_utf8 = true;
-  const std::vector<Diagnostic> errors = zorvi::check(text.value(), 1, options);
+  const std::vector<zorvi::Diagnostic> errors = zorvi::check(text.value(), 1, options);
   const std::string passed = "The file " + quoted(path) + " passed all checks.";
   if (errors.empty()) return passed;
-  const Diagnostic& first = errors.front();
+  const zorvi::Diagnostic& first = errors.front();
   switch (first.kind) {
-    case ErrorKind::no_statement:
+    case zorvi::ErrorKind::no_statement:
       // Line breaks alone: nothing to build, but nothing wrong either.
       return passed;
-    case ErrorKind::syntax:
+    case zorvi::ErrorKind::syntax:
       // A parse failure is the negative verdict, not an error; its message is not shown.
       return "The file " + quoted(path) + " did not pass all checks.";
-    case ErrorKind::invalid_utf8:
+    case zorvi::ErrorKind::invalid_utf8:
       return RunError{io_error(IoFailure::invalid_content())};
-    case ErrorKind::empty_source:
-    case ErrorKind::write:
+    case zorvi::ErrorKind::empty_source:
+    case zorvi::ErrorKind::write:
       break;
   }
   return RunError{first.message};
