@@ -157,6 +157,22 @@ TEST_F(FilesTest, AFailedWriteLeavesNothingBehind) {
   EXPECT_EQ(scratch_.contents(), testing::Tree{});
 }
 
+TEST_F(FilesTest, TemporaryNamesInUseAreLeftAlone) {
+  // Files of another run that happen to have the names this process tries first.
+  testing::Tree others;
+  for (int number = 0; number < 64; ++number) {
+    const std::string name =
+        ".zorvi-" + std::to_string(::getpid()) + "-" + std::to_string(number) + ".tmp";
+    others[name] = file("another run's");
+  }
+  scratch_.populate(others);
+  const mode_t previous = ::umask(022);
+  const auto written = write_new_file(at("out.html"), "<p>x</p>");
+  ::umask(previous);
+  ASSERT_TRUE(written.ok());
+  EXPECT_EQ(scratch_.contents(), testing::merged(others, {{"out.html", file("<p>x</p>")}}));
+}
+
 TEST_F(FilesTest, WriteAllReportsTheSystemError) {
   const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(full, 0);
