@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -62,10 +63,16 @@ void expect_outcome(const Finished& run, const Expected& expected) {
   EXPECT_EQ(run.exit_status, expected.status);
 }
 
+// A generated document in the directory a run starts in; it is made only when its case runs.
+struct Document {
+  std::string name;
+  std::size_t bytes = 0;
+};
+
 // One run of the binary with the directory it starts in and the limits it runs under.
 struct Case {
   const char* name;
-  Tree before;
+  std::optional<Document> document;
   std::vector<std::string> arguments;
   std::vector<Limit> limits;
   Expected expected;
@@ -74,13 +81,15 @@ struct Case {
 void PrintTo(const Case& test, std::ostream* out) { *out << test.name; }
 
 void check(const Case& test) {
+  Tree before;
+  if (test.document) before[test.document->name] = file(document_of(test.document->bytes));
   const ScratchDirectory work;
-  work.populate(test.before);
+  work.populate(before);
   ChildSetup setup;
   setup.limits = test.limits;
   expect_outcome(run_zorvi(test.arguments, work, setup), test.expected);
   // Nothing was written, and no temporary file was left behind.
-  EXPECT_EQ(work.contents(), test.before);
+  EXPECT_EQ(work.contents(), before);
 }
 
 const std::string out_of_memory = "I/O error: Cannot allocate memory (os error 12)\n";
@@ -88,7 +97,7 @@ const std::string out_of_memory = "I/O error: Cannot allocate memory (os error 1
 // The address-space limits leave room for the source but not for its HTML as well, so the run
 // runs out of memory whatever the compiler's own needs are.
 std::vector<Case> out_of_memory_cases() {
-  const Tree large = {{"doc.zv", file(document_of(16 * mebibyte))}};
+  const Document large = {"doc.zv", 16 * mebibyte};
   const std::vector<Limit> tight = {{RLIMIT_AS, 24 * mebibyte}};
   return {
       {"BuildOfALargeDocument",
@@ -99,12 +108,12 @@ std::vector<Case> out_of_memory_cases() {
       {"BuildOfALargeDocumentBesideIt", large, {"--build", "doc.zv"}, tight, {"", out_of_memory}},
       {"LintOfALargeDocument", large, {"--lint", "doc.zv"}, tight, {"", out_of_memory}},
       {"LintOfAnEndlessSource",
-       {},
+       std::nullopt,
        {"--lint", "/dev/zero"},
        {{RLIMIT_AS, 64 * mebibyte}},
        {"", out_of_memory}},
       {"BuildOfAnEndlessSource",
-       {},
+       std::nullopt,
        {"--build", "/dev/zero", "--out", "z.html"},
        {{RLIMIT_AS, 64 * mebibyte}},
        {"", out_of_memory}},
@@ -126,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, OutOfMemory, ::testing::ValuesIn(out_of_memory_ca
 // A file-size limit far below the HTML: the write fails part way, and neither the target nor the
 // temporary file it was being written to may remain.
 std::vector<Case> file_size_cases() {
-  const Tree big = {{"big.zv", file(document_of(256 * 1024))}};
+  const Document big = {"big.zv", 256 * 1024};
   const std::vector<Limit> limit = {{RLIMIT_FSIZE, 64 * 1024}};
   const Expected too_large = {"", "I/O error: File too large (os error 27)\n"};
   return {
@@ -147,8 +156,12 @@ INSTANTIATE_TEST_SUITE_P(Runs, FileSizeLimit, ::testing::ValuesIn(file_size_case
 std::vector<Case> not_utf8_cases() {
   const Expected not_utf8 = {"", "I/O error: stream did not contain valid UTF-8\n"};
   return {
-      {"LintOfRandomBytes", {}, {"--lint", "/dev/urandom"}, {}, not_utf8},
-      {"BuildOfRandomBytes", {}, {"--build", "/dev/urandom", "--out", "r.html"}, {}, not_utf8},
+      {"LintOfRandomBytes", std::nullopt, {"--lint", "/dev/urandom"}, {}, not_utf8},
+      {"BuildOfRandomBytes",
+       std::nullopt,
+       {"--build", "/dev/urandom", "--out", "r.html"},
+       {},
+       not_utf8},
   };
 }
 
