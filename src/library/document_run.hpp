@@ -3,21 +3,25 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "html/safe_html.hpp"
+#include "library/positions.hpp"
 #include "library/result.hpp"
 #include "markup/document.hpp"
-#include "markup/token_stream.hpp"
+#include "markup/parsers.hpp"
+#include "markup/token_cursor.hpp"
 
 namespace zorvi::library {
 
-// Hooks for a sink that follows the source: told of the stream once the document is open, and
+// Hooks for a sink that follows the source: told of the cursor once the document is open, and
 // of each error's offset, where the nodes it still has open end.
 class RunObserver {
  public:
-  virtual void opened(const core::TokenStream& stream) = 0;
+  virtual void opened(const core::TokenCursor& cursor) = 0;
   virtual void failed(std::size_t offset) = 0;
 
  protected:
@@ -29,12 +33,69 @@ struct RunOutcome {
   bool truncated = false;               // stopped at max_errors with text left
 };
 
+namespace detail {
+
+// The diagnostic of a source that is not UTF-8, or nothing when it is.
+std::optional<Diagnostic> utf8_error(std::string_view source);
+// A diagnostic placed at the start of the source.
+Diagnostic whole_source_error(zorvi_error_kind kind, std::string message);
+// The diagnostic of a parse that failed with `message` where the cursor stands.
+Diagnostic syntax_error(std::string message, const core::TokenCursor& cursor,
+                        const core::FailureContext& context, Locator& locator);
+// Moves past the next line break at or after the failing token; false when nothing is left.
+bool skip_line(core::TokenCursor& cursor);
+
+}  // namespace detail
+
 // Parses the source into the sink. Unless the options say the text is valid UTF-8 it is
 // checked first. After an error, parsing resumes at the first token after the next line break
 // at or after the failing token, until max_errors errors (0: no limit) are found or the source
-// ends. A source without error and without statement gives the no-statement error.
-RunOutcome run_document(std::string_view source, unsigned options, core::DocumentSink& sink,
-                        std::size_t max_errors, RunObserver* observer = nullptr);
+// ends. A source without error and without statement gives the no-statement error. The sink is
+// a template parameter so that each call site's sink is called directly.
+template <typename Sink>
+RunOutcome run_document(std::string_view source, unsigned options, Sink& sink,
+                        std::size_t max_errors, RunObserver* observer = nullptr) {
+  RunOutcome outcome;
+  if ((options & ZORVI_OPT_VALID_UTF8) == 0) {
+    if (auto error = detail::utf8_error(source)) {
+      outcome.diagnostics.push_back(std::move(*error));
+      return outcome;
+    }
+  }
+  auto opened = core::TokenCursor::open(source);
+  if (!opened) {
+    outcome.diagnostics.push_back(
+        detail::whole_source_error(ZORVI_ERROR_EMPTY_SOURCE, std::move(opened).error()));
+    return outcome;
+  }
+  core::TokenCursor& cursor = opened.value();
+  if (observer) observer->opened(cursor);
+
+  Locator locator(source);
+  std::uint64_t statements = 0;
+  for (;;) {
+    core::FailureContext context;
+    auto parsed = core::parse_document(cursor, sink, &context);
+    if (parsed) {
+      statements += parsed.value();
+      break;
+    }
+    Diagnostic error = detail::syntax_error(std::move(parsed).error(), cursor, context, locator);
+    if (observer) observer->failed(error.position.offset);
+    outcome.diagnostics.push_back(std::move(error));
+    const bool more = detail::skip_line(cursor);
+    if (!more) break;
+    if (outcome.diagnostics.size() == max_errors) {
+      outcome.truncated = true;
+      break;
+    }
+  }
+  if (outcome.diagnostics.empty() && statements == 0) {
+    outcome.diagnostics.push_back(
+        detail::whole_source_error(ZORVI_ERROR_NO_STATEMENT, "Statement vector cannot be empty."));
+  }
+  return outcome;
+}
 
 // The output the options ask for: safe unless ZORVI_OPT_UNSAFE.
 inline core::Output output_of(unsigned options) {

@@ -12,7 +12,7 @@ namespace {
 
 using zorvi::core::ContainerKind;
 using zorvi::core::StatementKind;
-using zorvi::core::TokenStream;
+using zorvi::core::TokenCursor;
 using zorvi::core::TokenType;
 
 zorvi_node_kind node_kind(StatementKind kind) {
@@ -43,7 +43,7 @@ zorvi_node_kind node_kind(ContainerKind kind) {
 
 // Turns the parsers' reports into nodes with byte ranges. Every marker is one byte, so a
 // leaf's range follows from the texts it is given, which view the source; a statement or span
-// reads the stream's position. In the measuring pass it records each container's end in the
+// reads the cursor's position. In the measuring pass it records each container's end in the
 // order containers open; in the walking pass it calls the walker with those ends.
 class RangeSink final : public zorvi::core::DocumentSink, public zorvi::library::RunObserver {
  public:
@@ -54,29 +54,29 @@ class RangeSink final : public zorvi::core::DocumentSink, public zorvi::library:
   // The non-zero value of the callback that stopped the walk, or 0.
   int status() const { return status_; }
 
-  void opened(const TokenStream& stream) override { stream_ = &stream; }
+  void opened(const TokenCursor& cursor) override { cursor_ = &cursor; }
   void failed(std::size_t offset) override {
     while (!open_.empty()) close(offset);
   }
 
   void open_statement(StatementKind kind, std::uint64_t heading_level) override {
-    const std::uint64_t position = stream_->position();
     zorvi_node node = blank(node_kind(kind));
     if (kind == StatementKind::Heading) {
       node.heading_level = heading_level;
-      node.begin = stream_->offset(position - heading_level);  // the markers just read
+      // The markers just read, two bytes each and one right after the other.
+      node.begin = cursor_->mark() - 2 * heading_level;
     } else if (kind == StatementKind::Comment) {
-      node.begin = stream_->offset(position - 1);  // the comment token just read
-      node.text = {node.begin, stream_->offset(position) - node.begin};
+      node.begin = cursor_->previous_start();  // the comment token just read
+      node.text = {node.begin, cursor_->mark() - node.begin};
     } else {
-      node.begin = stream_->offset(position);
+      node.begin = cursor_->mark();
     }
     open(node);
   }
   void close_statement() override { close(end_here()); }
   void open_container(ContainerKind kind) override {
     zorvi_node node = blank(node_kind(kind));
-    node.begin = stream_->offset(stream_->position() - 1);  // the marker just read
+    node.begin = cursor_->previous_start();  // the marker just read
     open(node);
   }
   void close_container() override { close(end_here()); }
@@ -128,11 +128,10 @@ class RangeSink final : public zorvi::core::DocumentSink, public zorvi::library:
   // Where a statement or container that closes now ends: after the last token read, but not
   // after a line break that ended it.
   std::size_t end_here() const {
-    const std::uint64_t position = stream_->position();
-    if (position > 0 && stream_->type_at(position - 1) == TokenType::NewLine) {
-      return stream_->offset(position - 1);
+    if (cursor_->mark() > 0 && cursor_->previous_type() == TokenType::NewLine) {
+      return cursor_->previous_start();
     }
-    return stream_->offset(position);
+    return cursor_->mark();
   }
 
   void open(zorvi_node node) {
@@ -195,7 +194,7 @@ class RangeSink final : public zorvi::core::DocumentSink, public zorvi::library:
   std::vector<std::size_t>& ends_;
   const zorvi_walker* walker_;
   void* userdata_;
-  const TokenStream* stream_ = nullptr;
+  const TokenCursor* cursor_ = nullptr;
   std::vector<Open> open_;
   std::size_t next_end_ = 0;
   int status_ = 0;

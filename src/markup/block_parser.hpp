@@ -1,4 +1,6 @@
-// The block parser: divides a token stream into headings, lists, paragraphs and comments.
+// The block parser's entry points over a token stream: headings, lists, paragraphs and
+// comments. The parser itself, parse_document over any token source and sink, is in
+// markup/parsers.hpp.
 #pragma once
 
 #include <cstdint>
@@ -6,15 +8,10 @@
 
 #include "markup/document.hpp"
 #include "markup/inline_parser.hpp"
+#include "markup/parsers.hpp"
 #include "markup/token_stream.hpp"
 
 namespace zorvi::core {
-
-// Parses the stream into a sink from its position to its end; gives the number of statements
-// reported. On failure the stream stays at the token where parsing failed and, when `failure`
-// is given, it says what was being read there.
-Result<std::uint64_t> parse_document(TokenStream& stream, DocumentSink& sink,
-                                     FailureContext* failure = nullptr);
 
 // A sink that keeps nothing of what it is told: checking a source needs no tree.
 class IgnoringSink final : public DocumentSink {

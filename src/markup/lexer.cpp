@@ -4,65 +4,13 @@
 #include "markup/lexer.hpp"
 
 #include <array>
-#include <cstring>
+
+#include "markup/token_scan.hpp"
 
 namespace zorvi::core {
 namespace {
 
-// How a token that starts with a given byte is scanned. Values below token_type_count are the
-// TokenType of a one-character marker.
-enum : std::uint8_t {
-  kStartsText = token_type_count,
-  kStartsAngle,
-  kStartsComment,
-  kStartsLineFeed,
-  kStartsCarriageReturn,
-};
-
-struct ByteTables {
-  std::array<std::uint8_t, 256> start{};
-  std::array<bool, 256> in_text{};
-};
-
-constexpr ByteTables make_tables() {
-  ByteTables tables;
-  for (int byte = 0; byte < 256; ++byte) {
-    tables.start[byte] = kStartsText;
-    tables.in_text[byte] = true;
-  }
-  const auto marker = [&](char c, TokenType type) {
-    tables.start[static_cast<unsigned char>(c)] = static_cast<std::uint8_t>(type);
-    tables.in_text[static_cast<unsigned char>(c)] = false;
-  };
-  marker('_', TokenType::BoldText);
-  marker('%', TokenType::LinkMarker);
-  marker('>', TokenType::CloseAngle);
-  marker('*', TokenType::ItalicText);
-  marker('[', TokenType::OpenSquare);
-  marker('$', TokenType::ImageMarker);
-  marker(']', TokenType::CloseSquare);
-  marker('(', TokenType::OpenBracket);
-  marker(')', TokenType::CloseBracket);
-  tables.start['<'] = kStartsAngle;
-  tables.in_text['<'] = false;
-  tables.start['#'] = kStartsComment;
-  tables.in_text['#'] = false;
-  tables.start['\n'] = kStartsLineFeed;
-  tables.in_text['\n'] = false;
-  tables.start['\r'] = kStartsCarriageReturn;
-  tables.in_text['\r'] = false;
-  // '~' starts a Squiggly but stays ordinary text inside a run.
-  tables.start['~'] = static_cast<std::uint8_t>(TokenType::Squiggly);
-  return tables;
-}
-
-constexpr ByteTables kTables = make_tables();
-
-// The kind bytes of the two tokens with text.
-constexpr std::uint8_t kTextKind =
-    static_cast<std::uint8_t>(TokenType::UserString) | TokenList::kHasText;
-constexpr std::uint8_t kCommentKind =
-    static_cast<std::uint8_t>(TokenType::UserComment) | TokenList::kHasText;
+using scan::kTables;
 
 constexpr std::array<std::string_view, token_type_count> kTypeNames = {
     "NewLine",     "Squiggly",    "BoldText",    "OpenAngle",    "LinkMarker",
@@ -101,12 +49,7 @@ Result<TokenList> lex(std::string_view source) {
   if (source.empty()) return support::fail("The supplied string cannot be empty.");
   const std::size_t size = source.size();
   const auto* bytes = reinterpret_cast<const unsigned char*>(source.data());
-  // A text run that starts before the last byte that is not a text character stops at that
-  // byte at the latest, so its loop needs no bounds check; only a run after it, the last token
-  // of the source, must watch the end.
-  std::size_t last_stop = size;
-  while (last_stop > 0 && kTables.in_text[bytes[last_stop - 1]]) --last_stop;
-  const std::size_t unbounded_before = last_stop == 0 ? 0 : last_stop - 1;
+  const std::size_t unbounded = scan::unbounded_before(bytes, size);
 
   // The kinds and starts are written through local pointers: stores through a vector's own
   // members would make the compiler reload them after every byte-sized store.
@@ -129,39 +72,12 @@ Result<TokenList> lex(std::string_view source) {
       start_out = starts.data();
     }
     start_out[count] = index;
-    const std::uint8_t how = kTables.start[bytes[index]];
-    std::uint8_t kind;
-    if (how < token_type_count) {
-      kind = how;
-      index += 1;
-    } else if (how == kStartsText) {
-      kind = kTextKind;
-      if (index < unbounded_before) {
-        index += 1;
-        while (kTables.in_text[bytes[index]]) ++index;
-      } else {
-        index += 1;
-        while (index < size && kTables.in_text[bytes[index]]) ++index;
-      }
-    } else if (how == kStartsAngle) {
-      const bool heading = index + 1 < size && bytes[index + 1] == '3';
-      kind = static_cast<std::uint8_t>(heading ? TokenType::HeadingMarker : TokenType::OpenAngle);
-      index += heading ? 2 : 1;
-    } else if (how == kStartsComment) {
-      // A comment runs to the next line feed or the end; a carriage return does not end it.
-      kind = kCommentKind;
-      const void* line_feed = std::memchr(bytes + index, '\n', size - index);
-      index = line_feed
-                  ? static_cast<std::size_t>(static_cast<const unsigned char*>(line_feed) - bytes)
-                  : size;
-    } else if (how == kStartsLineFeed) {
-      kind = static_cast<std::uint8_t>(TokenType::NewLine);
-      index += 1;
-    } else {
-      kind = static_cast<std::uint8_t>(TokenType::NewLine);
-      index += (index + 1 < size && bytes[index + 1] == '\n') ? 2 : 1;
-    }
-    kind_out[count++] = kind;
+    const scan::Scanned token = scan::scan_token(bytes, size, index, unbounded);
+    const bool with_text =
+        token.type == TokenType::UserString || token.type == TokenType::UserComment;
+    kind_out[count++] = static_cast<std::uint8_t>(static_cast<std::uint8_t>(token.type) |
+                                                  (with_text ? TokenList::kHasText : 0));
+    index = token.end;
   }
   kinds.resize(count);
   starts.resize(count + 1);

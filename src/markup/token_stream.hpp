@@ -38,6 +38,13 @@ class TokenStream {
   TokenType current_type() const { return tokens_.type(position_); }
   TokenView current() const { return view(position_); }
   void advance() { ++position_; }
+  // The type of the token at position + offset, or nothing past the end.
+  std::optional<TokenType> peek_type(std::uint64_t offset) const {
+    if (offset >= tokens_.size() - position_) return std::nullopt;
+    return tokens_.type(position_ + offset);
+  }
+  // Where the current token begins in the stream's text; its end once exhausted.
+  std::uint64_t mark() const { return tokens_.start(position_); }
 
   // Where token `index` begins in the source, in bytes; index size() gives the end. Only for
   // tokens already read, to place errors and source ranges.

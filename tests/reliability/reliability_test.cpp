@@ -94,11 +94,11 @@ void check(const Case& test) {
 
 const std::string out_of_memory = "I/O error: Cannot allocate memory (os error 12)\n";
 
-// The address-space limits leave room for the source but not for its HTML as well, so the run
-// runs out of memory whatever the compiler's own needs are.
+// The address-space limits leave room for the program but not for the whole source, so the run
+// runs out of memory however little the compiler needs beside the source.
 std::vector<Case> out_of_memory_cases() {
   const Document large = {"doc.zv", 16 * mebibyte};
-  const std::vector<Limit> tight = {{RLIMIT_AS, 24 * mebibyte}};
+  const std::vector<Limit> tight = {{RLIMIT_AS, 12 * mebibyte}};
   return {
       {"BuildOfALargeDocument",
        large,

@@ -1,0 +1,108 @@
+// How one token is scanned from a given byte: the tables and the step that both the token list
+// and the token cursor use, so that the two always agree on every token.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "markup/lexer.hpp"
+
+namespace zorvi::core::scan {
+
+// How a token that starts with a given byte is scanned. Values below token_type_count are the
+// TokenType of a one-character marker.
+enum : std::uint8_t {
+  kStartsText = token_type_count,
+  kStartsAngle,
+  kStartsComment,
+  kStartsLineFeed,
+  kStartsCarriageReturn,
+};
+
+struct ByteTables {
+  std::array<std::uint8_t, 256> start{};
+  std::array<bool, 256> in_text{};
+};
+
+constexpr ByteTables make_tables() {
+  ByteTables tables;
+  for (int byte = 0; byte < 256; ++byte) {
+    tables.start[byte] = kStartsText;
+    tables.in_text[byte] = true;
+  }
+  const auto marker = [&](char c, TokenType type) {
+    tables.start[static_cast<unsigned char>(c)] = static_cast<std::uint8_t>(type);
+    tables.in_text[static_cast<unsigned char>(c)] = false;
+  };
+  marker('_', TokenType::BoldText);
+  marker('%', TokenType::LinkMarker);
+  marker('>', TokenType::CloseAngle);
+  marker('*', TokenType::ItalicText);
+  marker('[', TokenType::OpenSquare);
+  marker('$', TokenType::ImageMarker);
+  marker(']', TokenType::CloseSquare);
+  marker('(', TokenType::OpenBracket);
+  marker(')', TokenType::CloseBracket);
+  tables.start['<'] = kStartsAngle;
+  tables.in_text['<'] = false;
+  tables.start['#'] = kStartsComment;
+  tables.in_text['#'] = false;
+  tables.start['\n'] = kStartsLineFeed;
+  tables.in_text['\n'] = false;
+  tables.start['\r'] = kStartsCarriageReturn;
+  tables.in_text['\r'] = false;
+  // '~' starts a Squiggly but stays ordinary text inside a run.
+  tables.start['~'] = static_cast<std::uint8_t>(TokenType::Squiggly);
+  return tables;
+}
+
+inline constexpr ByteTables kTables = make_tables();
+
+// Where a text run may be scanned without watching the end: a run that starts before the last
+// byte that is not a text character stops at that byte at the latest.
+inline std::size_t unbounded_before(const unsigned char* bytes, std::size_t size) {
+  std::size_t last_stop = size;
+  while (last_stop > 0 && kTables.in_text[bytes[last_stop - 1]]) --last_stop;
+  return last_stop == 0 ? 0 : last_stop - 1;
+}
+
+struct Scanned {
+  TokenType type;
+  std::size_t end;  // where the next token begins
+};
+
+// The token that begins at `index`, which is below `size`.
+inline Scanned scan_token(const unsigned char* bytes, std::size_t size, std::size_t index,
+                          std::size_t unbounded) {
+  const std::uint8_t how = kTables.start[bytes[index]];
+  if (how < token_type_count) return {static_cast<TokenType>(how), index + 1};
+  switch (how) {
+    case kStartsText:
+      ++index;
+      if (index <= unbounded) {
+        while (kTables.in_text[bytes[index]]) ++index;
+      } else {
+        while (index < size && kTables.in_text[bytes[index]]) ++index;
+      }
+      return {TokenType::UserString, index};
+    case kStartsAngle:
+      if (index + 1 < size && bytes[index + 1] == '3') return {TokenType::HeadingMarker, index + 2};
+      return {TokenType::OpenAngle, index + 1};
+    case kStartsComment: {
+      // A comment runs to the next line feed or the end; a carriage return does not end it.
+      const void* line_feed = std::memchr(bytes + index, '\n', size - index);
+      return {TokenType::UserComment,
+              line_feed
+                  ? static_cast<std::size_t>(static_cast<const unsigned char*>(line_feed) - bytes)
+                  : size};
+    }
+    case kStartsLineFeed:
+      return {TokenType::NewLine, index + 1};
+    default:
+      return {TokenType::NewLine, index + ((index + 1 < size && bytes[index + 1] == '\n') ? 2 : 1)};
+  }
+}
+
+}  // namespace zorvi::core::scan
