@@ -5,6 +5,7 @@
 
 #include "html/emitter.hpp"
 #include "library/document_run.hpp"
+#include "library/render_pass.hpp"
 #include "library/result.hpp"
 #include "markup/block_parser.hpp"
 
@@ -13,16 +14,17 @@ namespace {
 using zorvi::core::ContainerKind;
 using zorvi::core::StatementKind;
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+using zorvi::library::kRenderBufferSize;
 
-// Writes HTML into a buffer and flushes it to the callback once it holds kBufferSize bytes. A
-// single piece larger than the buffer (a long text run) is flushed whole after it is written.
-// Once the callback asks to stop, everything else is dropped.
+// Writes HTML into a buffer and flushes it to the callback once it holds kRenderBufferSize
+// bytes. A long text goes through in pieces of that size; other pieces (tags, code, links) are
+// short in any real document and are flushed whole after they are written. Once the callback
+// asks to stop, everything else is dropped.
 class ChunkedWriter final : public zorvi::core::DocumentSink {
  public:
   ChunkedWriter(zorvi_write_callback write, void* userdata, zorvi::core::Output output)
       : write_(write), userdata_(userdata), writer_(buffer_, output) {
-    buffer_.reserve(kBufferSize);
+    buffer_.reserve(2 * kRenderBufferSize);
   }
 
   void open_statement(StatementKind kind, std::uint64_t level) override {
@@ -42,6 +44,11 @@ class ChunkedWriter final : public zorvi::core::DocumentSink {
     flush_if_full();
   }
   void text(std::string_view text) override {
+    while (text.size() > kRenderBufferSize) {
+      writer_.text(text.substr(0, kRenderBufferSize));
+      text.remove_prefix(kRenderBufferSize);
+      flush();
+    }
     writer_.text(text);
     flush_if_full();
   }
@@ -66,7 +73,7 @@ class ChunkedWriter final : public zorvi::core::DocumentSink {
 
  private:
   void flush_if_full() {
-    if (buffer_.size() >= kBufferSize) flush();
+    if (buffer_.size() >= kRenderBufferSize) flush();
   }
   void flush() {
     if (!stopped_ && !buffer_.empty() && write_(buffer_.data(), buffer_.size(), userdata_) != 0) {
@@ -84,6 +91,14 @@ class ChunkedWriter final : public zorvi::core::DocumentSink {
 
 }  // namespace
 
+bool zorvi::library::render_checked(std::string_view source, unsigned options,
+                                    zorvi_write_callback write, void* userdata) {
+  ChunkedWriter writer(write, userdata, output_of(options));
+  // Already validated: this pass need not check the UTF-8 again.
+  run_document(source, options | ZORVI_OPT_VALID_UTF8, writer, 1);
+  return writer.finish();
+}
+
 extern "C" {
 
 zorvi_result* zorvi_render(const char* text, size_t length, unsigned options,
@@ -96,10 +111,7 @@ zorvi_result* zorvi_render(const char* text, size_t length, unsigned options,
       return zorvi::library::new_failure(std::move(checked.diagnostics.front()));
     }
     if (write) {
-      ChunkedWriter writer(write, userdata, zorvi::library::output_of(options));
-      // Already validated: the second pass need not check the UTF-8 again.
-      zorvi::library::run_document(source, options | ZORVI_OPT_VALID_UTF8, writer, 1);
-      if (!writer.finish()) {
+      if (!zorvi::library::render_checked(source, options, write, userdata)) {
         zorvi::library::Diagnostic stopped;
         stopped.kind = ZORVI_ERROR_WRITE;
         stopped.message = "Writing the output was stopped.";

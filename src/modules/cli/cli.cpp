@@ -65,13 +65,13 @@ RunError cli_error(std::string_view message) {
 }
 
 RunOutcome lint_file(const std::string& path) {
-  const auto text = read_text_file(path);
+  const auto text = read_file_text(path);
   if (!text.ok()) return RunError{io_error(text.failure())};
 
   // The first error decides the verdict; the text has just been checked as UTF-8.
   zorvi::Options options;
   options.valid_utf8 = true;
-  const std::vector<zorvi::Diagnostic> errors = zorvi::check(text.value(), 1, options);
+  const std::vector<zorvi::Diagnostic> errors = zorvi::check(text.value().view(), 1, options);
   const std::string passed = "The file " + quoted(path) + " passed all checks.";
   if (errors.empty()) return passed;
   const zorvi::Diagnostic& first = errors.front();

@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -90,11 +93,11 @@ void remove_own_file(const std::string& path, int descriptor) {
 
 // The old way, for file systems without hard links: the target itself is created exclusively and
 // written, and removed again if the write fails.
-IoResult<void> write_in_place(const std::string& path, std::string_view bytes) {
+IoResult<void> write_in_place(const std::string& path, const FileWriter& write) {
   auto created = open_path(path, O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
   if (!created.ok()) return created.failure();
   const Descriptor file(created.value());
-  auto written = write_all(file.get(), bytes);
+  auto written = write(file.get());
   if (!written.ok()) remove_own_file(path, file.get());
   return written;
 }
@@ -150,22 +153,27 @@ bool links_unsupported(int error_number) {
 
 }  // namespace
 
-IoResult<std::string> read_text_file(const std::string& path) {
+IoResult<FileText> read_file_text(const std::string& path) {
   auto opened = open_path(path, O_RDONLY | O_CLOEXEC);
   if (!opened.ok()) return opened.failure();
   const Descriptor file(opened.value());
 
-  std::string text(initial_capacity(file.get()), '\0');
+  // new char[] leaves the bytes as they are: the reads below write each one before it is used.
+  std::size_t capacity = initial_capacity(file.get());
+  std::unique_ptr<char[]> text(new char[capacity]);
   std::size_t length = 0;
   std::size_t checked = 0;  // bytes known to be whole, well-formed sequences
   for (;;) {
-    if (length == text.size()) {
-      const auto capacity = grown_capacity(text.size(), text.max_size());
-      if (!capacity) return IoFailure::os(ENOMEM);
-      text.resize(*capacity);
+    if (length == capacity) {
+      const auto grown = grown_capacity(capacity, std::numeric_limits<std::ptrdiff_t>::max());
+      if (!grown) return IoFailure::os(ENOMEM);
+      std::unique_ptr<char[]> larger(new char[*grown]);
+      std::memcpy(larger.get(), text.get(), length);
+      text = std::move(larger);
+      capacity = *grown;
     }
-    const std::size_t room = std::min(text.size() - length, read_piece);
-    const ssize_t count = ::read(file.get(), text.data() + length, room);
+    const std::size_t room = std::min(capacity - length, read_piece);
+    const ssize_t count = ::read(file.get(), text.get() + length, room);
     if (count < 0) {
       if (errno == EINTR) continue;
       return IoFailure::os(errno);
@@ -173,13 +181,18 @@ IoResult<std::string> read_text_file(const std::string& path) {
     if (count == 0) break;
     length += static_cast<std::size_t>(count);
     // A sequence cut by the end of this piece stays unchecked until the next piece completes it.
-    const auto prefix = checked_utf8_prefix({text.data() + checked, length - checked});
+    const auto prefix = checked_utf8_prefix({text.get() + checked, length - checked});
     if (!prefix) return IoFailure::invalid_content();
     checked += *prefix;
   }
   if (checked != length) return IoFailure::invalid_content();
-  text.resize(length);
-  return text;
+  return FileText(std::move(text), length);
+}
+
+IoResult<std::string> read_text_file(const std::string& path) {
+  auto text = read_file_text(path);
+  if (!text.ok()) return text.failure();
+  return std::string(text.value().view());
 }
 
 bool path_exists(const std::string& path) {
@@ -206,15 +219,19 @@ IoResult<void> write_all(int descriptor, std::string_view bytes) {
 }
 
 IoResult<void> write_new_file(const std::string& path, std::string_view bytes) {
+  return write_new_file(path, [bytes](int descriptor) { return write_all(descriptor, bytes); });
+}
+
+IoResult<void> write_new_file(const std::string& path, const FileWriter& write) {
   if (!representable(path)) return IoFailure::os(EINVAL);
   // A path ending in '/' names no file to link to; creating it fails as it always has.
-  if (path.empty() || path.back() == '/') return write_in_place(path, bytes);
+  if (path.empty() || path.back() == '/') return write_in_place(path, write);
 
   // The bytes go to a temporary file first and appear at the target only once all of them are
   // written, so no reader ever sees a partial file and a failed write leaves nothing behind.
   auto temporary = TemporaryFile::create(path);
-  if (!temporary) return write_in_place(path, bytes);
-  const auto written = write_all(temporary->descriptor(), bytes);
+  if (!temporary) return write_in_place(path, write);
+  const auto written = write(temporary->descriptor());
   if (!written.ok()) return written;
 
   // Unlike rename, link never replaces what stands at the target, a dangling symbolic link
@@ -223,7 +240,7 @@ IoResult<void> write_new_file(const std::string& path, std::string_view bytes) {
     const int error_number = errno;
     if (!links_unsupported(error_number)) return IoFailure::os(error_number);
     temporary.reset();
-    return write_in_place(path, bytes);
+    return write_in_place(path, write);
   }
   return {};
 }

@@ -2,6 +2,9 @@
 // UTF-8 text, testing a path for existence, and publishing a new file that is never an old one.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -9,8 +12,24 @@
 
 namespace zorvi::cli {
 
+// The bytes of a whole file, held once in a buffer that nothing zero-fills first.
+class FileText {
+ public:
+  FileText() = default;
+  FileText(std::unique_ptr<char[]> bytes, std::size_t size)
+      : bytes_(std::move(bytes)), size_(size) {}
+  std::string_view view() const { return {bytes_.get(), size_}; }
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0;
+};
+
 // The whole file as text; InvalidContent, as soon as a piece read shows it, when its bytes are
-// not UTF-8.
+// not UTF-8. A regular file is read straight into a buffer of its size.
+IoResult<FileText> read_file_text(const std::string& path);
+
+// The same as a string.
 IoResult<std::string> read_text_file(const std::string& path);
 
 // Whether the status of the path can be read, following symbolic links: a dangling link, a
@@ -26,5 +45,12 @@ IoResult<void> write_all(int descriptor, std::string_view bytes);
 // file appears only once complete, and a failure leaves nothing at the path: the bytes are
 // written to a temporary file beside it, which is then linked to the path.
 IoResult<void> write_new_file(const std::string& path, std::string_view bytes);
+
+// Writes the bytes of a new file to an open descriptor; called again from the start if the
+// first file cannot be published and the bytes go to the path itself instead.
+using FileWriter = std::function<IoResult<void>(int descriptor)>;
+
+// write_new_file with the bytes made as they are written, so that they are never held whole.
+IoResult<void> write_new_file(const std::string& path, const FileWriter& write);
 
 }  // namespace zorvi::cli
