@@ -85,7 +85,13 @@ void append_diagnostic(const FileReport& report, const zorvi::Diagnostic& diagno
                        const Style& style, std::string& out) {
   append_headline(location(report.path, diagnostic.position), "error", diagnostic.message, style,
                   out);
-  append_source_line(report.source, diagnostic.position.offset, diagnostic.end_offset, style, out);
+  // An empty document, or one of line breaks only, has no token to point at.
+  const bool whole_document = diagnostic.kind == zorvi::ErrorKind::empty_source ||
+                              diagnostic.kind == zorvi::ErrorKind::no_statement;
+  if (!whole_document) {
+    append_source_line(report.source, diagnostic.position.offset, diagnostic.end_offset, style,
+                       out);
+  }
   if (!diagnostic.hint) return;
   if (diagnostic.opening) {
     append_headline(location(report.path, *diagnostic.opening), "note", *diagnostic.hint, style,
