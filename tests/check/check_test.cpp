@@ -361,6 +361,21 @@ TEST(StandardInput, IsNamedStdin) {
   EXPECT_EQ(run.status, 1);
 }
 
+// Larger than any first read, from a pipe (whose size is unknown) and from a file.
+TEST(LargeDocument, IsReadWhole) {
+  std::string source;
+  for (int line = 0; line < 300000; ++line) source += "x\n";
+  source += bold_never_closed;
+  for (const std::string path : {"-", "big.zv"}) {
+    const Captured run = check({{"big.zv", source}}, {{"--format=json", path}, source});
+    const json report = json::parse(run.out);
+    const json& diagnostic = report.at("files").at(0).at("diagnostics").at(0);
+    EXPECT_EQ(diagnostic.at("line"), 300001) << path;
+    EXPECT_EQ(diagnostic.at("offset"), 600004) << path;
+    EXPECT_EQ(run.status, 1);
+  }
+}
+
 TEST(FullDisk, IsAFailure) {
   const Captured run =
       check({{"doc.zv", bold_never_closed}}, {{"doc.zv"}, "", {}, Output::full_disk});

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,10 +75,8 @@ struct Captured {
 inline Captured run_program(const std::string& program, const Run& run,
                             const ScratchDirectory& work) {
   ScratchDirectory capture;
-  const std::string in_path = (capture.path() / "stdin").string();
   const std::string out_path = (capture.path() / "stdout").string();
   const std::string err_path = (capture.path() / "stderr").string();
-  capture.write("stdin", run.input);
   std::vector<std::string> texts = {program};
   texts.insert(texts.end(), run.arguments.begin(), run.arguments.end());
   std::vector<char*> argv;
@@ -94,9 +93,12 @@ inline Captured run_program(const std::string& program, const Run& run,
     ::cfmakeraw(&raw);  // no \n to \r\n, so the bytes arrive as written
     if (::openpty(&terminal, &terminal_child, nullptr, &raw, nullptr) != 0) std::abort();
   }
+  int input[2];  // a pipe, as for `... | zorvi-check -`: its size is not known in advance
+  if (::pipe(input) != 0) std::abort();
   const pid_t child = ::fork();
   if (child == 0) {
-    const int in = ::open(in_path.c_str(), O_RDONLY);
+    const int in = input[0];
+    ::close(input[1]);
     const int out = run.output == Output::terminal ? terminal_child
                     : run.output == Output::full_disk
                         ? ::open("/dev/full", O_WRONLY)
@@ -109,6 +111,17 @@ inline Captured run_program(const std::string& program, const Run& run,
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
+  ::close(input[0]);
+  // The program reads all of its input before it writes, so this cannot deadlock; one that
+  // exits without reading (a usage error) must not kill the test with SIGPIPE.
+  ::signal(SIGPIPE, SIG_IGN);
+  for (std::size_t written = 0; written < run.input.size();) {
+    const ssize_t count = ::write(input[1], run.input.data() + written, run.input.size() - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    written += static_cast<std::size_t>(count);
+  }
+  ::close(input[1]);
   Captured captured;
   if (run.output == Output::terminal) {
     ::close(terminal_child);
