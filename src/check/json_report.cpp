@@ -80,26 +80,29 @@ json physical_location(const std::string& uri, json region) {
       {"physicalLocation", {{"artifactLocation", {{"uri", uri}}}, {"region", std::move(region)}}}};
 }
 
-json point_region(const zorvi::Position& at) {
-  return {{"startLine", at.line}, {"startColumn", at.column}, {"byteOffset", at.offset}};
+// A region of `characters` characters and `bytes` bytes on one line (no token spans a line
+// break). Without endColumn, SARIF would stretch the region to the end of the line.
+json region_at(const zorvi::Position& at, std::size_t characters, std::size_t bytes) {
+  return {{"startLine", at.line},    {"startColumn", at.column},
+          {"endLine", at.line},      {"endColumn", at.column + characters},
+          {"byteOffset", at.offset}, {"byteLength", bytes}};
 }
 
 json sarif_result(const FileReport& report, const zorvi::Diagnostic& diagnostic,
                   const std::string& uri) {
   const zorvi::Position& at = diagnostic.position;
-  json region = point_region(at);
-  region["endLine"] = at.line;  // no token spans a line break
-  region["endColumn"] =
-      at.column + characters_between(report.source, at.offset, diagnostic.end_offset);
-  region["byteLength"] = diagnostic.end_offset - at.offset;
+  json region = region_at(at, characters_between(report.source, at.offset, diagnostic.end_offset),
+                          diagnostic.end_offset - at.offset);
   const std::size_t index = rule_index(diagnostic.kind);
   json result = {{"ruleId", rules[index].id},
                  {"ruleIndex", index},
                  {"level", "error"},
                  {"message", {{"text", diagnostic.message}}},
-                 {"locations", json::array({physical_location(uri, std::move(region))})}};
+                 {"locations", json::array({physical_location(uri, region)})}};
   if (diagnostic.hint) {
-    json related = physical_location(uri, point_region(diagnostic.opening.value_or(at)));
+    // The opening marker's first character, which is ASCII; else the error's own region.
+    json related =
+        physical_location(uri, diagnostic.opening ? region_at(*diagnostic.opening, 1, 1) : region);
     related["id"] = 0;
     related["message"] = {{"text", *diagnostic.hint}};
     result["relatedLocations"] = json::array({std::move(related)});

@@ -131,6 +131,7 @@ TEST_P(BrokenDocuments, SarifResultsPointAtEveryError) {
     const json& region = location.at("region");
     EXPECT_EQ(region.at("startLine"), diagnostic.at("line"));
     EXPECT_EQ(region.at("startColumn"), diagnostic.at("column"));
+    EXPECT_EQ(region.at("endLine"), diagnostic.at("line"));
     EXPECT_EQ(region.at("byteOffset"), diagnostic.at("offset"));
     EXPECT_EQ(region.at("byteLength").get<int>(),
               diagnostic.at("end_offset").get<int>() - diagnostic.at("offset").get<int>());
@@ -140,6 +141,10 @@ TEST_P(BrokenDocuments, SarifResultsPointAtEveryError) {
       const json at = diagnostic.value("opening", diagnostic);
       EXPECT_EQ(related.at("physicalLocation").at("region").at("startLine"), at.at("line"));
       EXPECT_EQ(related.at("physicalLocation").at("region").at("startColumn"), at.at("column"));
+      if (diagnostic.contains("opening")) {  // the marker's first character
+        EXPECT_EQ(related.at("physicalLocation").at("region").at("endColumn"),
+                  at.at("column").get<int>() + 1);
+      }
     } else {
       EXPECT_FALSE(result.contains("relatedLocations"));
     }
