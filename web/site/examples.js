@@ -19,7 +19,7 @@ export const examples = [
     name: 'Hostile links (try unsafe mode)',
     source: [
       '<3 Safe mode keeps these harmless',
-      'A script link: >(%[x][click me][javascript:alert(1)])<',
+      'A script link: >(%[x][click me][javascript:alert`1`])<',
       'An attribute break-out: >($[x" onerror="alert(1)][a.png])<',
       'Raw markup in text: & " \' are escaped in safe mode.',
       '',
