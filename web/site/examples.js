@@ -20,7 +20,7 @@ export const examples = [
     source: [
       '<3 Safe mode keeps these harmless',
       'A script link: >(%[x][click me][javascript:alert`1`])<',
-      'An attribute break-out: >($[x" onerror="alert(1)][a.png])<',
+      'An attribute break-out: >($[x" onerror="alert`1`][a.png])<',
       'Raw markup in text: & " \' are escaped in safe mode.',
       '',
     ].join('\n'),
