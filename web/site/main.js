@@ -79,9 +79,11 @@ function showReply(reply) {
 }
 
 function showDiagnostics(diagnostics, truncated) {
+  const text = view.state.doc;
   view.dispatch(setDiagnostics(view.state, diagnostics.map((diagnostic) => ({
     from: diagnostic.from,
-    to: diagnostic.to,
+    // An underlined line break shows nothing: mark the end of the line instead.
+    to: /^[\r\n]*$/.test(text.sliceString(diagnostic.from, diagnostic.to)) ? diagnostic.from : diagnostic.to,
     severity: 'error',
     message: diagnostic.hint ? `${diagnostic.message} (${diagnostic.hint})` : diagnostic.message,
   }))));
@@ -190,7 +192,7 @@ elements.showSource.addEventListener('click', () => {
 
 elements.share.addEventListener('click', async () => {
   const fragment = encodeShareFragment(view.state.doc.toString());
-  history.replaceState(null, '', fragment);
+  window.history.replaceState(null, '', fragment);
   try {
     await navigator.clipboard.writeText(location.href);
     elements.status.textContent = 'Share link copied';
