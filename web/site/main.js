@@ -27,7 +27,9 @@ const elements = {
 const PREVIEW_HEAD = '<!doctype html><html><head><meta charset="utf-8">'
   + '<meta http-equiv="Content-Security-Policy" content="default-src \'none\'; style-src \'unsafe-inline\'">'
   + '<meta name="color-scheme" content="light dark">'
-  + '<style>body{font:16px/1.5 system-ui,sans-serif;margin:1rem;word-wrap:break-word}</style>'
+  + '<style>body{font:16px/1.5 system-ui,sans-serif;margin:1rem;word-wrap:break-word}'
+  // Blocks out of view are laid out only when scrolled to: a large preview loads faster.
+  + 'body>*{content-visibility:auto;contain-intrinsic-size:auto 1.5em}</style>'
   + '</head><body>';
 const PREVIEW_TAIL = '</body></html>';
 
@@ -62,9 +64,30 @@ worker.onmessage = ({ data: reply }) => {
   if (waiting) requestCompile();
 };
 
+// Each new srcdoc is a navigation of the preview, which for a large document takes longer than
+// a compile; a navigation cut short by the next one shows nothing, so while one is loading only
+// the newest HTML waits for it to finish.
+let previewLoading = false;
+let previewWaiting = null;
+
+function showPreview(html) {
+  if (previewLoading) {
+    previewWaiting = html;
+    return;
+  }
+  previewLoading = true;
+  previewWaiting = null;
+  elements.preview.srcdoc = PREVIEW_HEAD + html + PREVIEW_TAIL;
+}
+
+elements.preview.addEventListener('load', () => {
+  previewLoading = false;
+  if (previewWaiting !== null) showPreview(previewWaiting);
+});
+
 function showReply(reply) {
   if (reply.ok) {
-    elements.preview.srcdoc = PREVIEW_HEAD + reply.html + PREVIEW_TAIL;
+    showPreview(reply.html);
     elements.htmlSource.textContent = reply.html;
   }
   elements.preview.classList.toggle('stale', !reply.ok);
