@@ -79,6 +79,8 @@ export { ${names.join(', ')} };
       './package.json': './package.json',
     },
     files: ['index.js', 'index.mjs', 'index.d.ts', 'loader.js', 'loader.mjs', 'zorvi.wasm', 'README.md'],
+    // index.js reads the wasm with fs in Node.js only; bundlers for the browser need no stand-in.
+    browser: { fs: false, path: false },
     engines: { node: '>=20' },
     sideEffects: false,
   };

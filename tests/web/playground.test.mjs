@@ -192,6 +192,9 @@ describe('the playground', () => {
         const background = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
         assert.equal(background, colorScheme === 'light' ? 'rgb(255, 255, 255)' : 'rgb(22, 24, 29)');
         await page.screenshot({ path: join(screenshots, `playground-${colorScheme}-${size}.png`), fullPage: true });
+        await page.getByRole('combobox', { name: 'Example document' }).selectOption({ label: 'Errors and hints' });
+        await page.locator('#diagnostics .diagnostic-place').first().waitFor();
+        await page.screenshot({ path: join(screenshots, `playground-errors-${colorScheme}-${size}.png`), fullPage: true });
         await page.close();
       }
     }

@@ -20,12 +20,14 @@ const elements = {
   diagnostics: document.getElementById('diagnostics'),
   preview: document.getElementById('preview'),
   htmlSource: document.getElementById('html-source'),
+  previewNote: document.getElementById('preview-note'),
 };
 
 // The preview's document: no script, no network, whatever the HTML holds. The iframe's empty
-// sandbox already stops scripts; the policy also keeps images and styles from loading.
+// sandbox already stops scripts; the policy also keeps the preview from loading anything from
+// the network (images show their alt text unless they are data: URLs).
 const PREVIEW_HEAD = '<!doctype html><html><head><meta charset="utf-8">'
-  + '<meta http-equiv="Content-Security-Policy" content="default-src \'none\'; style-src \'unsafe-inline\'">'
+  + '<meta http-equiv="Content-Security-Policy" content="default-src \'none\'; style-src \'unsafe-inline\'; img-src data:">'
   + '<meta name="color-scheme" content="light dark">'
   + '<style>body{font:16px/1.5 system-ui,sans-serif;margin:1rem;word-wrap:break-word}'
   // Blocks out of view are laid out only when scrolled to: a large preview loads faster.
@@ -91,6 +93,7 @@ function showReply(reply) {
     elements.htmlSource.textContent = reply.html;
   }
   elements.preview.classList.toggle('stale', !reply.ok);
+  elements.previewNote.textContent = reply.ok ? '' : '(of the last text without errors)';
   elements.preview.dataset.version = String(reply.version);
   // Diagnostics hold positions in the text that was compiled; a newer text gets its own.
   if (reply.version !== documentVersion) return;
