@@ -64,10 +64,10 @@ class RangeSink final : public zorvi::core::DocumentSink, public zorvi::library:
     if (kind == StatementKind::Heading) {
       node.heading_level = heading_level;
       // The markers just read, two bytes each and one right after the other.
-      node.begin = cursor_->mark() - 2 * heading_level;
+      node.begin = static_cast<std::size_t>(cursor_->mark() - 2 * heading_level);
     } else if (kind == StatementKind::Comment) {
       node.begin = cursor_->previous_start();  // the comment token just read
-      node.text = {node.begin, cursor_->mark() - node.begin};
+      node.text = {node.begin, static_cast<std::size_t>(cursor_->mark() - node.begin)};
     } else {
       node.begin = cursor_->mark();
     }
