@@ -30,6 +30,14 @@ std::size_t scan_scalar(const unsigned char* bytes, std::size_t size, std::size_
   return index;
 }
 
+std::uint64_t mask_scalar(const unsigned char* block) {
+  std::uint64_t mask = 0;
+  for (unsigned index = 0; index < 64; ++index) {
+    mask |= static_cast<std::uint64_t>(kIsNonText[block[index]]) << index;
+  }
+  return mask;
+}
+
 #if ZORVI_SCAN_X86
 
 // Scans whole blocks of Width bytes from start. The last block is loaded so that it ends at the
@@ -78,6 +86,13 @@ std::size_t scan_sse2(const unsigned char* bytes, std::size_t size, std::size_t 
   return scan_blocks<16>(bytes, size, start, classify_sse2);
 }
 
+std::uint64_t mask_sse2(const unsigned char* block) {
+  return static_cast<std::uint64_t>(classify_sse2(block)) |
+         static_cast<std::uint64_t>(classify_sse2(block + 16)) << 16 |
+         static_cast<std::uint64_t>(classify_sse2(block + 32)) << 32 |
+         static_cast<std::uint64_t>(classify_sse2(block + 48)) << 48;
+}
+
 // The nibble tables of a byte-class lookup: each high nibble that occurs among the non-text
 // bytes gets its own bit, and the low-nibble entry holds the bits of the high nibbles that the
 // low nibble completes to a non-text byte. A byte is non-text when the two entries share a bit.
@@ -105,24 +120,41 @@ constexpr NibbleTables make_nibble_tables() {
 
 constexpr NibbleTables kNibbles = make_nibble_tables();
 
-// flatten inlines the block loop and the classification here, where AVX2 may be used.
-__attribute__((target("avx2"), flatten)) std::size_t scan_avx2(const unsigned char* bytes,
-                                                               std::size_t size,
-                                                               std::size_t start) {
-  const __m256i low_table = _mm256_broadcastsi128_si256(
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(kNibbles.low.data())));
-  const __m256i high_table = _mm256_broadcastsi128_si256(
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(kNibbles.high.data())));
-  const __m256i nibble = _mm256_set1_epi8(0x0F);
-  const auto classify = [&](const unsigned char* block) __attribute__((target("avx2"))) {
+// One bit per byte of 32, set for the non-text bytes: a nibble-table look-up with vpshufb.
+struct Avx2Classifier {
+  __m256i low_table;
+  __m256i high_table;
+  __m256i nibble;
+
+  __attribute__((target("avx2"))) static Avx2Classifier make() {
+    return {_mm256_broadcastsi128_si256(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(kNibbles.low.data()))),
+            _mm256_broadcastsi128_si256(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(kNibbles.high.data()))),
+            _mm256_set1_epi8(0x0F)};
+  }
+  __attribute__((target("avx2"))) std::uint32_t operator()(const unsigned char* block) const {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
     const __m256i low = _mm256_shuffle_epi8(low_table, _mm256_and_si256(v, nibble));
     const __m256i high =
         _mm256_shuffle_epi8(high_table, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
     const __m256i misses = _mm256_cmpeq_epi8(_mm256_and_si256(low, high), _mm256_setzero_si256());
     return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(misses));
-  };
+  }
+};
+
+// flatten inlines the block loop and the classification here, where AVX2 may be used.
+__attribute__((target("avx2"), flatten)) std::size_t scan_avx2(const unsigned char* bytes,
+                                                               std::size_t size,
+                                                               std::size_t start) {
+  const Avx2Classifier classify = Avx2Classifier::make();
   return scan_blocks<32>(bytes, size, start, classify);
+}
+
+__attribute__((target("avx2"), flatten)) std::uint64_t mask_avx2(const unsigned char* block) {
+  const Avx2Classifier classify = Avx2Classifier::make();
+  return static_cast<std::uint64_t>(classify(block)) |
+         static_cast<std::uint64_t>(classify(block + 32)) << 32;
 }
 
 #endif  // ZORVI_SCAN_X86
@@ -165,9 +197,31 @@ bool scan_path_supported(ScanPath path) {
 }
 
 ScanPath best_scan_path() {
+#if ZORVI_SCALAR_SCAN
+  return ScanPath::Scalar;
+#else
   static const ScanPath best = scan_path_supported(ScanPath::Avx2)   ? ScanPath::Avx2
                                : scan_path_supported(ScanPath::Sse2) ? ScanPath::Sse2
                                                                      : ScanPath::Scalar;
+  return best;
+#endif
+}
+
+NonTextMask non_text_mask_function(ScanPath path) {
+  switch (path) {
+#if ZORVI_SCAN_X86
+    case ScanPath::Sse2:
+      return mask_sse2;
+    case ScanPath::Avx2:
+      return mask_avx2;
+#endif
+    default:
+      return mask_scalar;
+  }
+}
+
+NonTextMask best_non_text_mask() {
+  static const NonTextMask best = non_text_mask_function(best_scan_path());
   return best;
 }
 

@@ -49,7 +49,7 @@ Result<TokenList> lex(std::string_view source) {
   if (source.empty()) return support::fail("The supplied string cannot be empty.");
   const std::size_t size = source.size();
   const auto* bytes = reinterpret_cast<const unsigned char*>(source.data());
-  const std::size_t unbounded = scan::unbounded_before(bytes, size);
+  const scan::TableRunEnd run_end(bytes, size);
 
   // The kinds and starts are written through local pointers: stores through a vector's own
   // members would make the compiler reload them after every byte-sized store.
@@ -72,7 +72,7 @@ Result<TokenList> lex(std::string_view source) {
       start_out = starts.data();
     }
     start_out[count] = index;
-    const scan::Scanned token = scan::scan_token(bytes, size, index, unbounded);
+    const scan::Scanned token = scan::scan_token(bytes, size, index, run_end);
     const bool with_text =
         token.type == TokenType::UserString || token.type == TokenType::UserComment;
     kind_out[count++] = static_cast<std::uint8_t>(static_cast<std::uint8_t>(token.type) |

@@ -1,11 +1,14 @@
-// TokenCursor: the tokens of a source made one at a time as the parsers read them. Nothing is
+// TokenCursor: the tokens of a source made one at a time as the parsers read it. Nothing is
 // kept per token, so reading a source needs memory for its nesting only, never for its length.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
+#include "markup/byte_scan.hpp"
 #include "markup/lexer.hpp"
 #include "markup/token_scan.hpp"
 #include "markup/token_stream.hpp"
@@ -14,6 +17,9 @@ namespace zorvi::core {
 
 // Reads like a TokenStream (both parsers take either), and also knows where the current token
 // and the one before it lie in the source, which is all that diagnostics and source ranges need.
+// The source is classified 64 bytes at a time into a mask of the bytes that end a text run
+// (byte_scan.hpp), so a run ends at the next set bit: prose costs a few instructions a block,
+// not a table look-up a byte.
 class TokenCursor {
  public:
   // The cursor views the source, which must outlive it. Fails with the lexer's message for an
@@ -44,18 +50,16 @@ class TokenCursor {
   // The type of the token `offset` places on (0 is the current one), or nothing past the end.
   std::optional<TokenType> peek_type(std::uint64_t offset) const {
     if (exhausted()) return std::nullopt;
-    std::size_t at = start_;
     scan::Scanned token{type_, end_};
     for (; offset > 0; --offset) {
-      at = token.end;
-      if (at >= size_) return std::nullopt;
-      token = scan::scan_token(bytes_, size_, at, unbounded_);
+      if (token.end >= size_) return std::nullopt;
+      token = scan::scan_token(bytes_, size_, token.end, blocks_);
     }
     return token.type;
   }
 
   // Where the current token begins, in bytes; the source's size once exhausted.
-  std::uint64_t mark() const { return start_ < size_ ? start_ : size_; }
+  std::uint64_t mark() const { return start_; }
   // Where the current token ends; the source's size once exhausted.
   std::uint64_t end() const { return exhausted() ? size_ : end_; }
   std::uint64_t size() const { return size_; }
@@ -64,21 +68,67 @@ class TokenCursor {
   TokenType previous_type() const { return previous_type_; }
 
  private:
+  // The masks of the source's 64-byte blocks, one block at a time. Look-ahead may move it on
+  // and the cursor back again, so a block before the current one is classified anew.
+  class Blocks {
+   public:
+    Blocks(const unsigned char* bytes, std::size_t size)
+        : bytes_(bytes), size_(size), classify_(best_non_text_mask()) {
+      load(0);
+    }
+    // The end of the text run whose second byte is at `index`.
+    std::size_t operator()(std::size_t index) const {
+      for (;;) {
+        std::size_t offset = index - base_;  // wraps for a block before this one
+        if (offset >= 64) {
+          if (index >= size_) return size_;
+          load(index & ~std::size_t{63});
+          offset = index - base_;
+        }
+        if (const std::uint64_t rest = mask_ >> offset) {
+          return index + static_cast<std::size_t>(std::countr_zero(rest));
+        }
+        index = base_ + 64;
+      }
+    }
+
+   private:
+    // The last block is classified from a copy padded with line feeds, which end the final run
+    // at the end of the source and read nothing past it.
+    void load(std::size_t base) const {
+      base_ = base;
+      if (size_ - base >= 64) {
+        mask_ = classify_(bytes_ + base);
+        return;
+      }
+      unsigned char tail[64];
+      std::memset(tail, '\n', sizeof tail);
+      std::memcpy(tail, bytes_ + base, size_ - base);
+      mask_ = classify_(tail);
+    }
+
+    const unsigned char* bytes_;
+    std::size_t size_;
+    NonTextMask classify_;
+    mutable std::size_t base_ = 0;
+    mutable std::uint64_t mask_ = 0;
+  };
+
   explicit TokenCursor(std::string_view source)
       : bytes_(reinterpret_cast<const unsigned char*>(source.data())),
         size_(source.size()),
-        unbounded_(scan::unbounded_before(bytes_, size_)) {
+        blocks_(bytes_, size_) {
     scan(0);
   }
   void scan(std::size_t at) {
-    const scan::Scanned token = scan::scan_token(bytes_, size_, at, unbounded_);
+    const scan::Scanned token = scan::scan_token(bytes_, size_, at, blocks_);
     type_ = token.type;
     end_ = token.end;
   }
 
   const unsigned char* bytes_;
   std::size_t size_;
-  std::size_t unbounded_;
+  Blocks blocks_;
   std::size_t start_ = 0;
   std::size_t end_ = 0;
   TokenType type_ = TokenType::NewLine;

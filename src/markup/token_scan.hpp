@@ -60,33 +60,47 @@ constexpr ByteTables make_tables() {
 
 inline constexpr ByteTables kTables = make_tables();
 
-// Where a text run may be scanned without watching the end: a run that starts before the last
-// byte that is not a text character stops at that byte at the latest.
-inline std::size_t unbounded_before(const unsigned char* bytes, std::size_t size) {
-  std::size_t last_stop = size;
-  while (last_stop > 0 && kTables.in_text[bytes[last_stop - 1]]) --last_stop;
-  return last_stop == 0 ? 0 : last_stop - 1;
-}
-
 struct Scanned {
   TokenType type;
   std::size_t end;  // where the next token begins
 };
 
-// The token that begins at `index`, which is below `size`.
+// Finds the end of a text run one table look-up a byte. A run that starts before the last byte
+// that is not a text character stops at that byte at the latest, so only a run after it, the
+// last token of the source, must watch the end.
+class TableRunEnd {
+ public:
+  TableRunEnd(const unsigned char* bytes, std::size_t size) : bytes_(bytes), size_(size) {
+    std::size_t last_stop = size;
+    while (last_stop > 0 && kTables.in_text[bytes[last_stop - 1]]) --last_stop;
+    unbounded_ = last_stop == 0 ? 0 : last_stop - 1;
+  }
+  // The end of the run whose second byte is at `index`.
+  std::size_t operator()(std::size_t index) const {
+    if (index <= unbounded_) {
+      while (kTables.in_text[bytes_[index]]) ++index;
+    } else {
+      while (index < size_ && kTables.in_text[bytes_[index]]) ++index;
+    }
+    return index;
+  }
+
+ private:
+  const unsigned char* bytes_;
+  std::size_t size_;
+  std::size_t unbounded_ = 0;
+};
+
+// The token that begins at `index`, which is below `size`; `run_end` gives the end of a text
+// run from its second byte.
+template <typename RunEnd>
 inline Scanned scan_token(const unsigned char* bytes, std::size_t size, std::size_t index,
-                          std::size_t unbounded) {
+                          const RunEnd& run_end) {
   const std::uint8_t how = kTables.start[bytes[index]];
   if (how < token_type_count) return {static_cast<TokenType>(how), index + 1};
   switch (how) {
     case kStartsText:
-      ++index;
-      if (index <= unbounded) {
-        while (kTables.in_text[bytes[index]]) ++index;
-      } else {
-        while (index < size && kTables.in_text[bytes[index]]) ++index;
-      }
-      return {TokenType::UserString, index};
+      return {TokenType::UserString, run_end(index + 1)};
     case kStartsAngle:
       if (index + 1 < size && bytes[index + 1] == '3') return {TokenType::HeadingMarker, index + 2};
       return {TokenType::OpenAngle, index + 1};
