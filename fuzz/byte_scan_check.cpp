@@ -1,6 +1,7 @@
 // Harness "byte_scan": on every input, the scanner's vector paths find exactly the bytes that the
 // scalar path finds, from every start a lexer would use, with the input at every alignment of a
-// 32-byte block.
+// 32-byte block; their 64-byte masks equal the scalar mask at every offset; and the token
+// cursor, which lexes with the masks, makes exactly the lexer's tokens.
 #include <array>
 #include <cstring>
 #include <string>
@@ -9,12 +10,55 @@
 
 #include "harness.hpp"
 #include "markup/byte_scan.hpp"
+#include "markup/lexer.hpp"
+#include "markup/token_cursor.hpp"
 
 namespace zorvi::fuzz {
 
 using core::ScanPath;
 
+namespace {
+
+support::Result<void> check_masks(std::string_view input) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(input.data());
+  const core::NonTextMask scalar = core::non_text_mask_function(ScanPath::Scalar);
+  for (std::size_t start = 0; start + 64 <= input.size(); ++start) {
+    const std::uint64_t expected = scalar(bytes + start);
+    for (const ScanPath path : {ScanPath::Sse2, ScanPath::Avx2}) {
+      if (!core::scan_path_supported(path)) continue;
+      if (core::non_text_mask_function(path)(bytes + start) != expected) {
+        return support::fail("mask of path " + std::to_string(static_cast<int>(path)) + " at " +
+                             std::to_string(start) + " differs from the scalar mask");
+      }
+    }
+  }
+  return {};
+}
+
+support::Result<void> check_cursor(std::string_view input) {
+  auto list = core::lex(input);
+  auto cursor = core::TokenCursor::open(input);
+  if (list.ok() != cursor.ok())
+    return support::fail("the cursor and the lexer disagree on opening");
+  if (!list.ok()) return {};
+  core::TokenCursor& c = cursor.value();
+  for (std::uint64_t index = 0; index < list.value().size(); ++index) {
+    if (c.exhausted() || c.current_type() != list.value().type(index) ||
+        c.mark() != list.value().start(index) || c.end() != list.value().start(index + 1)) {
+      return support::fail("the cursor's token " + std::to_string(index) +
+                           " differs from the lexer's");
+    }
+    c.advance();
+  }
+  if (!c.exhausted()) return support::fail("the cursor has tokens past the lexer's last");
+  return {};
+}
+
+}  // namespace
+
 support::Result<void> check_input(std::string_view input) {
+  if (auto masks = check_masks(input); !masks) return masks;
+  if (auto cursor = check_cursor(input); !cursor) return cursor;
   using support::fail;
   constexpr std::array kVectorPaths = {ScanPath::Sse2, ScanPath::Avx2};
   std::vector<char> storage(input.size() + 32);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <string_view>
@@ -94,6 +96,38 @@ TEST_P(ByteScanTest, AgreesWithThePredicateOnRandomBuffers) {
               << "alignment " << alignment << ", length " << length << ", start " << start;
         }
       }
+    }
+  }
+}
+
+TEST_P(ByteScanTest, MasksMarkExactlyTheNonTextBytesOfABlock) {
+  const NonTextMask mask_of = non_text_mask_function(GetParam());
+  // Every byte value in every lane, then random blocks at every alignment.
+  for (int byte = 0; byte < 256; ++byte) {
+    for (unsigned at = 0; at < 64; ++at) {
+      unsigned char block[64];
+      std::memset(block, 'x', sizeof block);
+      block[at] = static_cast<unsigned char>(byte);
+      const std::uint64_t expected =
+          is_text_char(static_cast<char32_t>(byte)) ? 0 : std::uint64_t{1} << at;
+      ASSERT_EQ(mask_of(block), expected) << "byte " << byte << " at " << at;
+    }
+  }
+  std::mt19937 random(54321);
+  const std::string_view non_text = "\n\r#$%()*<>[]_";
+  std::vector<unsigned char> storage(64 + 32);
+  for (int round = 0; round < 200; ++round) {
+    for (unsigned char& byte : storage) {
+      const auto pick = random() % 8;
+      byte = static_cast<unsigned char>(pick == 0 ? non_text[random() % non_text.size()]
+                                                  : random() % 256);
+    }
+    for (std::size_t alignment = 0; alignment < 32; ++alignment) {
+      std::uint64_t expected = 0;
+      for (unsigned at = 0; at < 64; ++at) {
+        if (!is_text_char(storage[alignment + at])) expected |= std::uint64_t{1} << at;
+      }
+      ASSERT_EQ(mask_of(storage.data() + alignment), expected) << "alignment " << alignment;
     }
   }
 }
