@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -55,6 +56,15 @@ inline Construct construct_closed_by(TokenType closer) {
 }
 
 }  // namespace parsing
+
+// A token source that can match a whole fixed sequence in place (the cursor): code, images and
+// links are then recognised in one step, and only a sequence that does not match is read token
+// by token, to find and explain where it goes wrong.
+template <typename Stream>
+concept MatchesSequences = requires(Stream& stream,
+                                    std::array<std::optional<std::string_view>, 1>& fields) {
+  { stream.match_sequence(std::string_view(), fields) } -> std::same_as<bool>;
+};
 
 template <typename Stream, typename Sink>
 class Parser {
@@ -134,6 +144,12 @@ class Parser {
 template <typename Stream, typename Sink>
 bool Parser<Stream, Sink>::parse_code() {
   std::array<std::optional<std::string_view>, 1> fields;
+  if constexpr (MatchesSequences<Stream>) {
+    if (stream_.match_sequence("<T>", fields)) {
+      sink_.code(*fields[0]);
+      return true;
+    }
+  }
   if (!expect_sequence(parsing::kCodeSequence, fields, Construct::Code)) return false;
   if (!fields[0]) return fail_outside_element("Expected code.");
   sink_.code(*fields[0]);
@@ -212,6 +228,17 @@ bool Parser<Stream, Sink>::parse_list_item() {
 template <typename Stream, typename Sink>
 bool Parser<Stream, Sink>::parse_linked_item() {
   using enum TokenType;
+  if constexpr (MatchesSequences<Stream>) {
+    std::array<std::optional<std::string_view>, 3> fields;
+    if (stream_.match_sequence(">($[T][T])<", fields)) {
+      sink_.image(*fields[0], *fields[1]);
+      return true;
+    }
+    if (stream_.match_sequence(">(%[T][T][T])<", fields)) {
+      sink_.link(*fields[0], *fields[1], *fields[2]);
+      return true;
+    }
+  }
   // All three look-aheads come first: a linked item needs three tokens even when the first is
   // wrong.
   std::array<TokenType, 3> ahead{};

@@ -2,6 +2,7 @@
 // kept per token, so reading a source needs memory for its nesting only, never for its length.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -56,6 +57,39 @@ class TokenCursor {
       token = scan::scan_token(bytes_, size_, token.end, blocks_);
     }
     return token.type;
+  }
+
+  // Matches a fixed sequence of tokens from the current one on, in the bytes themselves: 'T' in
+  // `pattern` stands for a UserString, every other character for the one-byte marker token it
+  // is ('<' for an OpenAngle, so not followed by '3'). On a match the UserStrings' texts are in
+  // `fields`, the cursor stands after the sequence and the answer is true; otherwise nothing
+  // moves, and the parser reads the tokens one by one to say what is wrong.
+  template <std::size_t Fields>
+  bool match_sequence(std::string_view pattern,
+                      std::array<std::optional<std::string_view>, Fields>& fields) {
+    std::size_t at = start_;
+    std::size_t last = start_;
+    std::size_t field = 0;
+    for (const char expected : pattern) {
+      if (at >= size_) return false;
+      last = at;
+      if (expected == 'T') {
+        if (scan::kTables.start[bytes_[at]] != scan::kStartsText || field == Fields) return false;
+        const std::size_t run_end = blocks_(at + 1);
+        fields[field++] =
+            std::string_view(reinterpret_cast<const char*>(bytes_) + at, run_end - at);
+        at = run_end;
+        continue;
+      }
+      if (bytes_[at] != static_cast<unsigned char>(expected)) return false;
+      if (expected == '<' && at + 1 < size_ && bytes_[at + 1] == '3') return false;
+      ++at;
+    }
+    previous_start_ = last;
+    previous_type_ = scan_token(last).type;
+    start_ = at;
+    if (start_ < size_) scan(start_);
+    return true;
   }
 
   // Where the current token begins, in bytes; the source's size once exhausted.
@@ -120,8 +154,11 @@ class TokenCursor {
         blocks_(bytes_, size_) {
     scan(0);
   }
+  scan::Scanned scan_token(std::size_t at) const {
+    return scan::scan_token(bytes_, size_, at, blocks_);
+  }
   void scan(std::size_t at) {
-    const scan::Scanned token = scan::scan_token(bytes_, size_, at, blocks_);
+    const scan::Scanned token = scan_token(at);
     type_ = token.type;
     end_ = token.end;
   }
