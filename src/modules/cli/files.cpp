@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -24,6 +26,9 @@ namespace {
 // The most one read asks for: each piece is checked as UTF-8 as soon as it arrives, so a source
 // that is not text fails after its first bad piece instead of after its whole length.
 constexpr std::size_t read_piece = std::size_t{1} << 20;
+
+// Buffers from this size on get their own mapping, in huge pages where the system allows.
+constexpr std::size_t huge_page = std::size_t{2} << 20;
 
 // Owns an open descriptor and closes it on every way out; a failing close is not reported
 // because the data has either been read already or its write has been checked.
@@ -153,27 +158,48 @@ bool links_unsupported(int error_number) {
 
 }  // namespace
 
+ByteBuffer::ByteBuffer(std::size_t capacity) : capacity_(capacity) {
+  if (capacity < huge_page) {
+    bytes_ = new char[capacity];
+    return;
+  }
+  void* mapping =
+      ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapping == MAP_FAILED) throw std::bad_alloc();
+  // Only advice: without transparent huge pages the buffer works all the same.
+  ::madvise(mapping, capacity, MADV_HUGEPAGE);
+  bytes_ = static_cast<char*>(mapping);
+  mapped_ = true;
+}
+
+ByteBuffer::~ByteBuffer() {
+  if (mapped_) {
+    ::munmap(bytes_, capacity_);
+  } else {
+    delete[] bytes_;
+  }
+}
+
 IoResult<FileText> read_file_text(const std::string& path) {
   auto opened = open_path(path, O_RDONLY | O_CLOEXEC);
   if (!opened.ok()) return opened.failure();
   const Descriptor file(opened.value());
 
-  // new char[] leaves the bytes as they are: the reads below write each one before it is used.
-  std::size_t capacity = initial_capacity(file.get());
-  std::unique_ptr<char[]> text(new char[capacity]);
+  // The buffer is not zero-filled: the reads below write each byte before it is used.
+  ByteBuffer text(initial_capacity(file.get()));
   std::size_t length = 0;
   std::size_t checked = 0;  // bytes known to be whole, well-formed sequences
   for (;;) {
-    if (length == capacity) {
-      const auto grown = grown_capacity(capacity, std::numeric_limits<std::ptrdiff_t>::max());
+    if (length == text.capacity()) {
+      const auto grown =
+          grown_capacity(text.capacity(), std::numeric_limits<std::ptrdiff_t>::max());
       if (!grown) return IoFailure::os(ENOMEM);
-      std::unique_ptr<char[]> larger(new char[*grown]);
-      std::memcpy(larger.get(), text.get(), length);
+      ByteBuffer larger(*grown);
+      std::memcpy(larger.data(), text.data(), length);
       text = std::move(larger);
-      capacity = *grown;
     }
-    const std::size_t room = std::min(capacity - length, read_piece);
-    const ssize_t count = ::read(file.get(), text.get() + length, room);
+    const std::size_t room = std::min(text.capacity() - length, read_piece);
+    const ssize_t count = ::read(file.get(), text.data() + length, room);
     if (count < 0) {
       if (errno == EINTR) continue;
       return IoFailure::os(errno);
@@ -181,7 +207,7 @@ IoResult<FileText> read_file_text(const std::string& path) {
     if (count == 0) break;
     length += static_cast<std::size_t>(count);
     // A sequence cut by the end of this piece stays unchecked until the next piece completes it.
-    const auto prefix = checked_utf8_prefix({text.get() + checked, length - checked});
+    const auto prefix = checked_utf8_prefix({text.data() + checked, length - checked});
     if (!prefix) return IoFailure::invalid_content();
     checked += *prefix;
   }

@@ -7,21 +7,50 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "modules/cli/io_failure.hpp"
 
 namespace zorvi::cli {
 
-// The bytes of a whole file, held once in a buffer that nothing zero-fills first.
-class FileText {
+// Memory for the bytes of a file that nothing zero-fills first. Large buffers are mapped on
+// their own and asked for huge pages, so that a large source costs a few page faults, not one
+// per 4 KiB.
+class ByteBuffer {
  public:
-  FileText() = default;
-  FileText(std::unique_ptr<char[]> bytes, std::size_t size)
-      : bytes_(std::move(bytes)), size_(size) {}
-  std::string_view view() const { return {bytes_.get(), size_}; }
+  // Throws std::bad_alloc when there is no memory for it.
+  explicit ByteBuffer(std::size_t capacity);
+  ByteBuffer(ByteBuffer&& other) noexcept
+      : bytes_(std::exchange(other.bytes_, nullptr)),
+        capacity_(std::exchange(other.capacity_, 0)),
+        mapped_(other.mapped_) {}
+  ByteBuffer& operator=(ByteBuffer&& other) noexcept {
+    std::swap(bytes_, other.bytes_);
+    std::swap(capacity_, other.capacity_);
+    std::swap(mapped_, other.mapped_);
+    return *this;
+  }
+  ByteBuffer(const ByteBuffer&) = delete;
+  ByteBuffer& operator=(const ByteBuffer&) = delete;
+  ~ByteBuffer();
+
+  char* data() const { return bytes_; }
+  std::size_t capacity() const { return capacity_; }
 
  private:
-  std::unique_ptr<char[]> bytes_;
+  char* bytes_ = nullptr;
+  std::size_t capacity_ = 0;
+  bool mapped_ = false;
+};
+
+// The bytes of a whole file, held once.
+class FileText {
+ public:
+  FileText(ByteBuffer bytes, std::size_t size) : bytes_(std::move(bytes)), size_(size) {}
+  std::string_view view() const { return {bytes_.data(), size_}; }
+
+ private:
+  ByteBuffer bytes_;
   std::size_t size_ = 0;
 };
 
