@@ -63,7 +63,7 @@ inline Construct construct_closed_by(TokenType closer) {
 template <typename Stream>
 concept MatchesSequences = requires(Stream& stream,
                                     std::array<std::optional<std::string_view>, 1>& fields) {
-  { stream.match_sequence(std::string_view(), fields) } -> std::same_as<bool>;
+  { stream.match_sequence("<T>", fields) } -> std::same_as<bool>;
 };
 
 template <typename Stream, typename Sink>

@@ -64,13 +64,16 @@ class TokenCursor {
   // is ('<' for an OpenAngle, so not followed by '3'). On a match the UserStrings' texts are in
   // `fields`, the cursor stands after the sequence and the answer is true; otherwise nothing
   // moves, and the parser reads the tokens one by one to say what is wrong.
-  template <std::size_t Fields>
-  bool match_sequence(std::string_view pattern,
-                      std::array<std::optional<std::string_view>, Fields>& fields) {
+  // The pattern is a literal, so that the loop unrolls into straight comparisons.
+  template <std::size_t N, std::size_t Fields>
+  [[gnu::always_inline]] bool match_sequence(
+      const char (&pattern)[N], std::array<std::optional<std::string_view>, Fields>& fields) {
     std::size_t at = start_;
     std::size_t last = start_;
     std::size_t field = 0;
-    for (const char expected : pattern) {
+#pragma GCC unroll 16
+    for (std::size_t step = 0; step + 1 < N; ++step) {
+      const char expected = pattern[step];
       if (at >= size_) return false;
       last = at;
       if (expected == 'T') {
@@ -135,6 +138,9 @@ class TokenCursor {
         mask_ = classify_(bytes_ + base);
         return;
       }
+      load_tail(base);
+    }
+    [[gnu::noinline]] void load_tail(std::size_t base) const {
       unsigned char tail[64];
       std::memset(tail, '\n', sizeof tail);
       std::memcpy(tail, bytes_ + base, size_ - base);
