@@ -7,19 +7,6 @@
 namespace zorvi::core {
 namespace {
 
-// The replacement of each byte that must be escaped; empty for every other byte.
-constexpr std::array<std::string_view, 256> make_replacements() {
-  std::array<std::string_view, 256> replacements{};
-  replacements['&'] = "&amp;";
-  replacements['<'] = "&lt;";
-  replacements['>'] = "&gt;";
-  replacements['"'] = "&quot;";
-  replacements['\''] = "&#39;";
-  return replacements;
-}
-
-constexpr std::array<std::string_view, 256> kReplacements = make_replacements();
-
 // Browsers delete these anywhere in a URL before they parse it.
 bool is_deleted_in_url(unsigned char byte) { return byte == '\t' || byte == '\n' || byte == '\r'; }
 
@@ -51,18 +38,7 @@ class SchemeReader {
 
 }  // namespace
 
-void append_escaped(std::string& out, std::string_view text) {
-  const char* const data = text.data();
-  const std::size_t size = text.size();
-  std::size_t span_start = 0;
-  for (std::size_t index = 0; index < size; ++index) {
-    const std::string_view replacement = kReplacements[static_cast<unsigned char>(data[index])];
-    if (replacement.empty()) continue;
-    out.append(data + span_start, index - span_start).append(replacement);
-    span_start = index + 1;
-  }
-  out.append(data + span_start, size - span_start);
-}
+void append_escaped(std::string& out, std::string_view text) { append_escaped_to(out, text); }
 
 bool is_dangerous_url(std::string_view url) {
   std::size_t start = 0;

@@ -2,6 +2,7 @@
 // quoted attribute values, and URLs whose scheme can run script or reach local files dropped.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,6 +11,41 @@ namespace zorvi::core {
 
 // The format's own output writes every text as it stands; safe output escapes it and filters URLs.
 enum class Output : std::uint8_t { unsafe, safe };
+
+namespace escaping {
+
+// The replacement of each byte that must be escaped; empty for every other byte.
+constexpr std::array<std::string_view, 256> make_replacements() {
+  std::array<std::string_view, 256> replacements{};
+  replacements['&'] = "&amp;";
+  replacements['<'] = "&lt;";
+  replacements['>'] = "&gt;";
+  replacements['"'] = "&quot;";
+  replacements['\''] = "&#39;";
+  return replacements;
+}
+
+inline constexpr std::array<std::string_view, 256> kReplacements = make_replacements();
+
+}  // namespace escaping
+
+// append_escaped into any output with append(const char*, size): spans between the special bytes
+// go out whole.
+template <typename Out>
+void append_escaped_to(Out& out, std::string_view text) {
+  const char* const data = text.data();
+  const std::size_t size = text.size();
+  std::size_t span_start = 0;
+  for (std::size_t index = 0; index < size; ++index) {
+    const std::string_view replacement =
+        escaping::kReplacements[static_cast<unsigned char>(data[index])];
+    if (replacement.empty()) continue;
+    out.append(data + span_start, index - span_start);
+    out.append(replacement.data(), replacement.size());
+    span_start = index + 1;
+  }
+  out.append(data + span_start, size - span_start);
+}
 
 // Appends `text` with & < > " ' written as &amp; &lt; &gt; &quot; &#39;, which keeps it inert
 // both between tags and inside a double- or single-quoted attribute value.

@@ -3,100 +3,20 @@
 #include <string>
 #include <utility>
 
-#include "html/emitter.hpp"
+#include "html/html_writer.hpp"
+#include "html/piece_buffer.hpp"
 #include "library/document_run.hpp"
 #include "library/render_pass.hpp"
 #include "library/result.hpp"
 #include "markup/block_parser.hpp"
 
-namespace {
-
-using zorvi::core::ContainerKind;
-using zorvi::core::StatementKind;
-
-using zorvi::library::kRenderBufferSize;
-
-// Writes HTML into a buffer and flushes it to the callback once it holds kRenderBufferSize
-// bytes. A long text goes through in pieces of that size; other pieces (tags, code, links) are
-// short in any real document and are flushed whole after they are written. Once the callback
-// asks to stop, everything else is dropped.
-class ChunkedWriter final : public zorvi::core::DocumentSink {
- public:
-  ChunkedWriter(zorvi_write_callback write, void* userdata, zorvi::core::Output output)
-      : write_(write), userdata_(userdata), writer_(buffer_, output) {
-    buffer_.reserve(2 * kRenderBufferSize);
-  }
-
-  void open_statement(StatementKind kind, std::uint64_t level) override {
-    writer_.open_statement(kind, level);
-    flush_if_full();
-  }
-  void close_statement() override {
-    writer_.close_statement();
-    flush_if_full();
-  }
-  void open_container(ContainerKind kind) override {
-    writer_.open_container(kind);
-    flush_if_full();
-  }
-  void close_container() override {
-    writer_.close_container();
-    flush_if_full();
-  }
-  void text(std::string_view text) override {
-    while (text.size() > kRenderBufferSize) {
-      writer_.text(text.substr(0, kRenderBufferSize));
-      text.remove_prefix(kRenderBufferSize);
-      flush();
-    }
-    writer_.text(text);
-    flush_if_full();
-  }
-  void code(std::string_view text) override {
-    writer_.code(text);
-    flush_if_full();
-  }
-  void image(std::string_view alt, std::string_view source) override {
-    writer_.image(alt, source);
-    flush_if_full();
-  }
-  void link(std::string_view alt, std::string_view text, std::string_view href) override {
-    writer_.link(alt, text, href);
-    flush_if_full();
-  }
-
-  // Hands over what is left; false when the callback stopped the output at any point.
-  bool finish() {
-    flush();
-    return !stopped_;
-  }
-
- private:
-  void flush_if_full() {
-    if (buffer_.size() >= kRenderBufferSize) flush();
-  }
-  void flush() {
-    if (!stopped_ && !buffer_.empty() && write_(buffer_.data(), buffer_.size(), userdata_) != 0) {
-      stopped_ = true;
-    }
-    buffer_.clear();
-  }
-
-  zorvi_write_callback write_;
-  void* userdata_;
-  std::string buffer_;
-  zorvi::core::HtmlWriter writer_;
-  bool stopped_ = false;
-};
-
-}  // namespace
-
 bool zorvi::library::render_checked(std::string_view source, unsigned options,
                                     zorvi_write_callback write, void* userdata) {
-  ChunkedWriter writer(write, userdata, output_of(options));
+  zorvi::core::PieceBuffer buffer(kRenderBufferSize, write, userdata);
+  zorvi::core::BasicHtmlWriter<zorvi::core::PieceBuffer> writer(buffer, output_of(options));
   // Already validated: this pass need not check the UTF-8 again.
   run_document(source, options | ZORVI_OPT_VALID_UTF8, writer, 1);
-  return writer.finish();
+  return buffer.finish();
 }
 
 extern "C" {

@@ -10,7 +10,7 @@
 namespace zorvi::library {
 
 // How much HTML is collected before each call of the callback; a text longer than this is
-// handed over in pieces of about this size, so nothing larger is ever held.
+// handed over whole, straight from the source, so nothing larger is ever held.
 inline constexpr std::size_t kRenderBufferSize = 64 * 1024;
 
 // Compiles a source without error into HTML handed to `write` in pieces. False when the
