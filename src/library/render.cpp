@@ -19,6 +19,19 @@ bool zorvi::library::render_checked(std::string_view source, unsigned options,
   return buffer.finish();
 }
 
+zorvi::library::UncheckedRender zorvi::library::render_unchecked(std::string_view source,
+                                                                 unsigned options,
+                                                                 zorvi_write_callback write,
+                                                                 void* userdata) {
+  zorvi::core::PieceBuffer buffer(kRenderBufferSize, write, userdata);
+  zorvi::core::BasicHtmlWriter<zorvi::core::PieceBuffer> writer(buffer, output_of(options));
+  auto outcome = run_document(source, options, writer, 1);
+  UncheckedRender rendered;
+  rendered.stopped = !buffer.finish();
+  if (!outcome.diagnostics.empty()) rendered.error = std::move(outcome.diagnostics.front().message);
+  return rendered;
+}
+
 extern "C" {
 
 zorvi_result* zorvi_render(const char* text, size_t length, unsigned options,

@@ -42,7 +42,7 @@ class TokenCursor {
   std::string_view text() const {
     return {reinterpret_cast<const char*>(bytes_) + start_, end_ - start_};
   }
-  void advance() {
+  [[gnu::always_inline]] void advance() {
     previous_start_ = start_;
     previous_type_ = type_;
     start_ = end_;
@@ -114,7 +114,7 @@ class TokenCursor {
       load(0);
     }
     // The end of the text run whose second byte is at `index`.
-    std::size_t operator()(std::size_t index) const {
+    [[gnu::always_inline]] std::size_t operator()(std::size_t index) const {
       for (;;) {
         std::size_t offset = index - base_;  // wraps for a block before this one
         if (offset >= 64) {
@@ -160,10 +160,10 @@ class TokenCursor {
         blocks_(bytes_, size_) {
     scan(0);
   }
-  scan::Scanned scan_token(std::size_t at) const {
+  [[gnu::always_inline]] scan::Scanned scan_token(std::size_t at) const {
     return scan::scan_token(bytes_, size_, at, blocks_);
   }
-  void scan(std::size_t at) {
+  [[gnu::always_inline]] void scan(std::size_t at) {
     const scan::Scanned token = scan_token(at);
     type_ = token.type;
     end_ = token.end;

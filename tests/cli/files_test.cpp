@@ -141,6 +141,41 @@ TEST_F(FilesTest, NeverReplacesWhatAlreadyStands) {
   EXPECT_EQ(scratch_.contents(), before);
 }
 
+// The build's unnamed file: unseen while it is written, published under the target only if
+// nothing stands there, gone without a trace when it is dropped.
+TEST_F(FilesTest, AnUnnamedFileAppearsOnlyWhenPublished) {
+  const testing::Tree before = {
+      {"dir", directory()}, {"old.html", file("old")}, {"dangling", link("pointed.html")}};
+  scratch_.populate(before);
+  {
+    auto dropped = UnnamedFile::create(at("dropped.html"));
+    if (!dropped) GTEST_SKIP() << "no unnamed files on this file system";
+    ASSERT_TRUE(write_all(dropped->descriptor(), "lost").ok());
+  }
+  for (const char* name : {"dir", "old.html", "dangling"}) {
+    SCOPED_TRACE(name);
+    auto unnamed = UnnamedFile::create(at(name));
+    ASSERT_TRUE(unnamed);
+    ASSERT_TRUE(write_all(unnamed->descriptor(), "new").ok());
+    const auto published = unnamed->publish(at(name));
+    ASSERT_FALSE(published.ok());
+    EXPECT_EQ(published.failure(), IoFailure::os(EEXIST));
+  }
+  EXPECT_EQ(scratch_.contents(), before);
+
+  const mode_t previous = ::umask(027);
+  auto unnamed = UnnamedFile::create(at("out.html"));
+  ::umask(previous);
+  ASSERT_TRUE(unnamed);
+  ASSERT_TRUE(write_all(unnamed->descriptor(), "<p>x</p>").ok());
+  EXPECT_EQ(scratch_.contents(), before);
+  const auto published = unnamed->publish(at("out.html"));
+  ASSERT_TRUE(published.ok());
+  EXPECT_TRUE(published.value());
+  EXPECT_EQ(scratch_.contents(), testing::merged(before, {{"out.html", file("<p>x</p>", 0640)}}));
+  EXPECT_FALSE(UnnamedFile::create(at("no/such/dir.html")));
+}
+
 TEST_F(FilesTest, AFailedWriteLeavesNothingBehind) {
   // Past the file-size limit the write fails with EFBIG, once the signal is out of the way.
   const auto previous_handler = ::signal(SIGXFSZ, SIG_IGN);

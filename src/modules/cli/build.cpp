@@ -1,6 +1,8 @@
-// The build command. The source is read and checked before the target is looked at, so a
-// source with errors leaves the file system untouched; only then is the HTML made a second
-// time, straight into the new file through a fixed buffer, so that it is never held whole.
+// The build command. A source with errors leaves the file system untouched, and the target is
+// looked at only once the source has compiled. The HTML is never held whole: it is made in one
+// pass straight into an unnamed file beside the target, which gets the target's name only when
+// everything has succeeded. Where no unnamed file can be made, the source is checked first and
+// the HTML made a second time into a temporary file, which is then published.
 #include "modules/cli/build.hpp"
 
 #include <utility>
@@ -25,41 +27,84 @@ int write_piece(const char* bytes, std::size_t length, void* userdata) {
   return output->failure.ok() ? 0 : 1;
 }
 
+// The command writes the format's own output, and the text has already been checked as UTF-8.
+unsigned render_options() {
+  zorvi::Options options;
+  options.unsafe = true;
+  options.valid_utf8 = true;
+  return options.bits();
+}
+
+support::Result<std::string> target_of(const std::string& source,
+                                       const std::optional<std::string>& output) {
+  if (output) return *output;
+  return default_output_path(source);
+}
+
+// The target, once the source has compiled: its own message when it cannot be derived or
+// already exists. The exclusive publication is what guarantees nothing is replaced; this test
+// gives the ordinary case its own message.
+support::Result<std::string> free_target(const std::string& source,
+                                         const std::optional<std::string>& output) {
+  auto target = target_of(source, output);
+  if (!target) return target;
+  if (path_exists(target.value())) {
+    return support::fail("The path \"" + target.value() + "\" already exists.");
+  }
+  return target;
+}
+
+// Renders a source known to compile into a new file at the target.
+IoResult<void> write_html(const std::string& target, std::string_view text) {
+  return write_new_file(target, [text](int descriptor) {
+    FileOutput file{descriptor, {}};
+    if (!library::render_checked(text, render_options(), write_piece, &file)) return file.failure;
+    return IoResult<void>{};
+  });
+}
+
+// Check first, then render into a temporary file.
+support::Result<void> build_in_two_passes(const std::string& source,
+                                          const std::optional<std::string>& output,
+                                          std::string_view text) {
+  // The first error is the one compiling would give.
+  zorvi::Options options;
+  options.valid_utf8 = true;
+  const std::vector<zorvi::Diagnostic> errors = zorvi::check(text, 1, options);
+  if (!errors.empty()) return support::fail(errors.front().message);
+  auto target = free_target(source, output);
+  if (!target) return std::move(target).take_error();
+  const auto written = write_html(target.value(), text);
+  if (!written.ok()) return support::fail(io_error(written.failure()));
+  return {};
+}
+
 }  // namespace
 
 support::Result<void> build_file(const std::string& source,
                                  const std::optional<std::string>& output) {
-  const auto text = read_file_text(source);
-  if (!text.ok()) return support::fail(io_error(text.failure()));
+  const auto read = read_file_text(source);
+  if (!read.ok()) return support::fail(io_error(read.failure()));
+  const std::string_view text = read.value().view();
 
-  // The command writes the format's own output, and the text has just been checked as UTF-8.
-  zorvi::Options options;
-  options.unsafe = true;
-  options.valid_utf8 = true;
-  // The first error is the one compiling would give.
-  const std::vector<zorvi::Diagnostic> errors = zorvi::check(text.value().view(), 1, options);
-  if (!errors.empty()) return support::fail(errors.front().message);
+  // Where the target would be, to make the unnamed file in its directory; its checks and their
+  // messages come only after the compile.
+  const auto guessed = target_of(source, output);
+  std::optional<UnnamedFile> unnamed =
+      guessed ? UnnamedFile::create(guessed.value()) : std::nullopt;
+  if (!unnamed) return build_in_two_passes(source, output, text);
 
-  std::string target;
-  if (output) {
-    target = *output;
-  } else {
-    auto derived = default_output_path(source);
-    if (!derived) return std::move(derived).take_error();
-    target = std::move(derived).value();
-  }
-
-  // The exclusive publication below is what guarantees nothing is replaced; this test gives the
-  // ordinary case its own message.
-  if (path_exists(target)) return support::fail("The path \"" + target + "\" already exists.");
-
-  const auto written = write_new_file(target, [&](int descriptor) {
-    FileOutput file{descriptor, {}};
-    if (!library::render_checked(text.value().view(), options.bits(), write_piece, &file)) {
-      return file.failure;
-    }
-    return IoResult<void>{};
-  });
+  FileOutput file{unnamed->descriptor(), {}};
+  const auto rendered = library::render_unchecked(text, render_options(), write_piece, &file);
+  if (rendered.error) return support::fail(*rendered.error);
+  auto target = free_target(source, output);
+  if (!target) return std::move(target).take_error();
+  if (rendered.stopped) return support::fail(io_error(file.failure.failure()));
+  const auto published = unnamed->publish(target.value());
+  if (!published.ok()) return support::fail(io_error(published.failure()));
+  if (published.value()) return {};
+  unnamed.reset();
+  const auto written = write_html(target.value(), text);
   if (!written.ok()) return support::fail(io_error(written.failure()));
   return {};
 }

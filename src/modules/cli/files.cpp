@@ -244,6 +244,39 @@ IoResult<void> write_all(int descriptor, std::string_view bytes) {
   return {};
 }
 
+std::optional<UnnamedFile> UnnamedFile::create(const std::string& target) {
+  if (!representable(target) || target.empty() || target.back() == '/') return std::nullopt;
+  const std::size_t slash = target.rfind('/');
+  const std::string directory = slash == std::string::npos ? std::string(".")
+                                : slash == 0               ? std::string("/")
+                                                           : target.substr(0, slash);
+  for (;;) {
+    const int descriptor = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (descriptor >= 0) return UnnamedFile(descriptor);
+    if (errno != EINTR) return std::nullopt;
+  }
+}
+
+UnnamedFile::~UnnamedFile() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+IoResult<bool> UnnamedFile::publish(const std::string& target) {
+  // Linking through /proc names the open file without the privilege that AT_EMPTY_PATH needs.
+  // Like link, it never replaces what stands at the target, a dangling symbolic link included.
+  const std::string own = "/proc/self/fd/" + std::to_string(descriptor_);
+  if (::linkat(AT_FDCWD, own.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    return true;
+  }
+  const int error_number = errno;
+  // No /proc, or no links on this file system: not this target's fault.
+  if (links_unsupported(error_number) ||
+      (error_number == ENOENT && ::access(own.c_str(), F_OK) != 0)) {
+    return false;
+  }
+  return IoFailure::os(error_number);
+}
+
 IoResult<void> write_new_file(const std::string& path, std::string_view bytes) {
   return write_new_file(path, [bytes](int descriptor) { return write_all(descriptor, bytes); });
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -74,6 +75,29 @@ IoResult<void> write_all(int descriptor, std::string_view bytes);
 // file appears only once complete, and a failure leaves nothing at the path: the bytes are
 // written to a temporary file beside it, which is then linked to the path.
 IoResult<void> write_new_file(const std::string& path, std::string_view bytes);
+
+// A new file in a target's directory that has no name (O_TMPFILE) until it is published under
+// the target's: whatever is written to it stays unseen, and it vanishes when it is dropped.
+class UnnamedFile {
+ public:
+  // Nothing when the system makes no such file in that directory (no such directory, a file
+  // system without them, a target ending in '/'); the caller then goes the ordinary way.
+  static std::optional<UnnamedFile> create(const std::string& target);
+  UnnamedFile(UnnamedFile&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+  UnnamedFile(const UnnamedFile&) = delete;
+  UnnamedFile& operator=(const UnnamedFile&) = delete;
+  UnnamedFile& operator=(UnnamedFile&&) = delete;
+  ~UnnamedFile();
+
+  int descriptor() const { return descriptor_; }
+  // Gives the file the target's name; it never replaces what stands there (EEXIST). False when
+  // this system cannot name it after all, and the bytes must be written the ordinary way.
+  IoResult<bool> publish(const std::string& target);
+
+ private:
+  explicit UnnamedFile(int descriptor) : descriptor_(descriptor) {}
+  int descriptor_;
+};
 
 // Writes the bytes of a new file to an open descriptor; called again from the start if the
 // first file cannot be published and the bytes go to the path itself instead.
