@@ -1,4 +1,5 @@
-// Throughput of compile on documents given on the command line, in bytes of source a second.
+// Throughput of compile on documents given on the command line, in bytes of source a second,
+// for the format's own output and for safe output.
 // Usage: compile_bench DOC.zv... [benchmark flags]. A document with a DOC.zv.expected.html
 // beside it is first checked byte for byte, so no figure comes from a wrong compiler.
 #include <benchmark/benchmark.h>
@@ -20,12 +21,12 @@ std::optional<std::string> read_file(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void compile_document(benchmark::State& state, const std::string& source) {
+void compile_document(benchmark::State& state, const std::string& source, zorvi::Output output) {
   for (auto _ : state) {
     state.PauseTiming();
     std::string copy = source;  // compile takes its source over
     state.ResumeTiming();
-    auto html = zorvi::compile(std::move(copy));
+    auto html = zorvi::compile(std::move(copy), output);
     benchmark::DoNotOptimize(html);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
@@ -53,10 +54,21 @@ int main(int argc, char** argv) {
       }
     }
     sources.push_back(std::move(*source));
-    names.push_back("compile/" + path.substr(path.find_last_of('/') + 1));
+    names.push_back(path.substr(path.find_last_of('/') + 1));
+  }
+  // The names outlive the registration, whether or not the library copies them.
+  std::vector<std::string> unsafe_names;
+  std::vector<std::string> safe_names;
+  for (const std::string& name : names) {
+    unsafe_names.push_back("compile/" + name);
+    safe_names.push_back("compile_safe/" + name);
   }
   for (std::size_t i = 0; i < sources.size(); ++i) {
-    benchmark::RegisterBenchmark(names[i].c_str(), compile_document, sources[i])
+    benchmark::RegisterBenchmark(unsafe_names[i].c_str(), compile_document, sources[i],
+                                 zorvi::Output::unsafe)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(safe_names[i].c_str(), compile_document, sources[i],
+                                 zorvi::Output::safe)
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::RunSpecifiedBenchmarks();

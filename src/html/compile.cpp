@@ -11,6 +11,10 @@
 namespace zorvi {
 
 Result<std::string> compile(std::string source) {
+  return compile(std::move(source), Output::unsafe);
+}
+
+Result<std::string> compile(std::string source, Output output) {
   const std::size_t source_size = source.size();
   auto tokens = lex(std::move(source));
   if (!tokens) return std::move(tokens).take_error();
@@ -21,7 +25,7 @@ Result<std::string> compile(std::string source) {
   std::string html;
   // Tags add about a tenth to ordinary prose; reserving a quarter more avoids regrowth.
   html.reserve(source_size + source_size / 4);
-  HtmlWriter writer(html);
+  HtmlWriter writer(html, output);
   auto statements = parse_document(stream, writer);
   if (!statements) return std::move(statements).take_error();
   if (statements.value() == 0) return support::fail("Statement vector cannot be empty.");

@@ -78,20 +78,47 @@ void HtmlWriter::close_container() {
   }
 }
 
-void HtmlWriter::text(std::string_view text) { out_ += text; }
+void HtmlWriter::put_text(std::string_view text) {
+  if (output_ == Output::safe) {
+    append_escaped(out_, text);
+  } else {
+    out_ += text;
+  }
+}
+
+void HtmlWriter::put_url(std::string_view url) {
+  if (output_ == Output::safe) {
+    append_safe_url(out_, url);
+  } else {
+    out_ += url;
+  }
+}
+
+void HtmlWriter::text(std::string_view text) { put_text(text); }
 
 void HtmlWriter::code(std::string_view text) {
-  out_.append("<code>").append(text).append("</code>");
+  out_ += "<code>";
+  put_text(text);
+  out_ += "</code>";
 }
 
 void HtmlWriter::image(std::string_view alt, std::string_view source) {
-  out_.append("<img alt=\"").append(alt).append("\" src=\"").append(source).append("\"/>");
+  out_ += "<img alt=\"";
+  put_text(alt);
+  out_ += "\" src=\"";
+  put_url(source);
+  out_ += "\"/>";
 }
 
 void HtmlWriter::link(std::string_view alt, std::string_view text, std::string_view href) {
   // The target goes before the visible text, although the source writes it after.
-  out_.append("<a alt=\"").append(alt).append("\" href=\"").append(href).append("\">");
-  out_.append(text).append("</a>");
+  out_ += "<a alt=\"";
+  put_text(alt);
+  out_ += "\" href=\"";
+  put_url(href);
+  out_ += "\">";
+  put_text(text);
+  out_ += "</a>";
 }
 
 namespace {

@@ -1,4 +1,5 @@
-// HTML of the document: one fixed template per node, nothing escaped, no line breaks.
+// HTML of the document: one fixed template per node, no line breaks. The format's own output
+// escapes nothing; safe output escapes every text and drops dangerous URLs (html/safe_html.hpp).
 // The HtmlWriter writes the parsers' reports straight into one output text; the functions
 // below replay a finished tree into it, walking nested content with an explicit stack.
 #pragma once
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "html/safe_html.hpp"
 #include "markup/document.hpp"
 #include "support/result.hpp"
 
@@ -20,7 +22,8 @@ Result<std::string> statement_to_html(const Statement& statement);
 
 class HtmlWriter final : public DocumentSink {
  public:
-  explicit HtmlWriter(std::string& out) : out_(out) {}
+  explicit HtmlWriter(std::string& out, Output output = Output::unsafe)
+      : out_(out), output_(output) {}
 
   void open_statement(StatementKind kind, std::uint64_t heading_level) override;
   void close_statement() override;
@@ -33,8 +36,11 @@ class HtmlWriter final : public DocumentSink {
 
  private:
   void heading_tag(std::string_view opening);
+  void put_text(std::string_view text);
+  void put_url(std::string_view url);
 
   std::string& out_;
+  Output output_;
   StatementKind statement_kind_ = StatementKind::Comment;
   std::uint64_t heading_level_ = 0;
   std::vector<ContainerKind> open_containers_;  // innermost last
