@@ -37,7 +37,8 @@ std::vector<DocumentDiagnostic> diagnose(const Document& document, PositionEncod
     }
     const std::size_t begin = error.position.offset;
     diagnostic.range = positions.range_of(begin, std::max(begin, error.end_offset));
-    if (!error.opening && error.hint) diagnostic.note = DiagnosticNote{diagnostic.range, *error.hint};
+    if (!error.opening && error.hint)
+      diagnostic.note = DiagnosticNote{diagnostic.range, *error.hint};
     diagnostics.push_back(std::move(diagnostic));
   }
   return diagnostics;

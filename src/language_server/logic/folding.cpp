@@ -27,10 +27,9 @@ std::vector<FoldingLines> folding_ranges(const Document& document) {
   };
   for (const HeadingSection& heading : structure.headings) add(heading.begin, heading.section_end);
   for (const ListBlock& list : structure.lists) add(list.begin, list.end);
-  std::stable_sort(ranges.begin(), ranges.end(),
-                   [](const FoldingLines& a, const FoldingLines& b) {
-                     return a.start_line < b.start_line;
-                   });
+  std::stable_sort(ranges.begin(), ranges.end(), [](const FoldingLines& a, const FoldingLines& b) {
+    return a.start_line < b.start_line;
+  });
   return ranges;
 }
 

@@ -38,19 +38,30 @@ class TokenWriter {
   void add_on_line(std::size_t begin, std::size_t end, const Style& style) {
     const TextPosition start = positions_.position_of(begin);
     const TextPosition stop = positions_.position_of(end);
+    // A node's text is coloured piece by piece between its children; pieces that meet in the
+    // same style make one token.
+    if (!data_.empty() && begin == previous_end_ && start.line == previous_.line &&
+        data_[data_.size() - 2] == static_cast<std::uint32_t>(*style.type) &&
+        data_.back() == style.modifiers) {
+      data_[data_.size() - 3] += static_cast<std::uint32_t>(stop.character - start.character);
+      previous_end_ = end;
+      return;
+    }
     const std::size_t delta_line = start.line - previous_.line;
     const std::size_t delta_start =
         delta_line == 0 ? start.character - previous_.character : start.character;
-    data_.insert(data_.end(), {static_cast<std::uint32_t>(delta_line),
-                               static_cast<std::uint32_t>(delta_start),
-                               static_cast<std::uint32_t>(stop.character - start.character),
-                               static_cast<std::uint32_t>(*style.type), style.modifiers});
+    data_.insert(data_.end(),
+                 {static_cast<std::uint32_t>(delta_line), static_cast<std::uint32_t>(delta_start),
+                  static_cast<std::uint32_t>(stop.character - start.character),
+                  static_cast<std::uint32_t>(*style.type), style.modifiers});
     previous_ = start;
+    previous_end_ = end;
   }
 
   const LineIndex& lines_;
   PositionConverter positions_;
   TextPosition previous_;
+  std::size_t previous_end_ = 0;
   std::vector<std::uint32_t> data_;
 };
 
@@ -89,8 +100,8 @@ class TokenVisitor {
     advance_to(node.begin, parent);
     if (node.kind == NodeKind::heading) {
       std::size_t markers = cursor_;
-      for (std::size_t level = 0; level < node.heading_level && text_.compare(markers, 2, "<3") == 0;
-           ++level) {
+      for (std::size_t level = 0;
+           level < node.heading_level && text_.compare(markers, 2, "<3") == 0; ++level) {
         markers += 2;
       }
       advance_to(markers, Style{TokenType::heading_marker, parent.modifiers});
@@ -99,7 +110,8 @@ class TokenVisitor {
       advance_to(cursor_ + 1, Style{TokenType::list_marker, parent.modifiers});
     }
     const std::optional<TokenType> type = own_type(node.kind);
-    styles_.push_back(Style{type ? type : parent.type, parent.modifiers | own_modifiers(node.kind)});
+    styles_.push_back(
+        Style{type ? type : parent.type, parent.modifiers | own_modifiers(node.kind)});
   }
 
   void leave(const Node& node) {

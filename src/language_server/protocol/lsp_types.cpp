@@ -76,7 +76,9 @@ Result<TextRange> read_range(const Json& object) {
   return TextRange{start_position.value(), end_position.value()};
 }
 
-Result<const Json*> text_document(const Json& params) { return object_member(params, "textDocument"); }
+Result<const Json*> text_document(const Json& params) {
+  return object_member(params, "textDocument");
+}
 
 Result<ContentChange> read_change(const Json& object) {
   if (!object.is_object()) return fail("a content change must be an object");
@@ -207,8 +209,9 @@ Json initialize_result(PositionEncoding encoding) {
       {"semanticTokensProvider", {{"legend", std::move(legend)}, {"full", true}}},
       {"hoverProvider", true},
   };
-  return Json{{"capabilities", std::move(capabilities)},
-              {"serverInfo", {{"name", "zorvi-language-server"}, {"version", ZORVI_VERSION_STRING}}}};
+  return Json{
+      {"capabilities", std::move(capabilities)},
+      {"serverInfo", {{"name", "zorvi-language-server"}, {"version", ZORVI_VERSION_STRING}}}};
 }
 
 Json publish_diagnostics(const std::string& uri, std::optional<std::int64_t> version,

@@ -51,7 +51,8 @@ struct DocumentPosition {
 };
 support::Result<DocumentPosition> read_document_position(const Json& params);
 
-// ---- Results -------------------------------------------------------------------------------------
+// ---- Results
+// -------------------------------------------------------------------------------------
 
 std::string encoding_name(PositionEncoding encoding);
 Json initialize_result(PositionEncoding encoding);

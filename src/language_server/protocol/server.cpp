@@ -18,7 +18,8 @@ namespace {
 using transport::ErrorCode;
 
 Json invalid_params(const Json& id, const std::string& problem) {
-  return transport::error_response(id, ErrorCode::invalid_params, "Invalid params: " + problem + ".");
+  return transport::error_response(id, ErrorCode::invalid_params,
+                                   "Invalid params: " + problem + ".");
 }
 
 }  // namespace
@@ -102,8 +103,8 @@ Json Server::answer(const Message& request) {
     return transport::result_response(id, document_symbols(outline(*document, encoding_)));
   }
   if (method == "textDocument/foldingRange") {
-    return transport::result_response(id,
-                                      protocol::folding_ranges(language_server::folding_ranges(*document)));
+    return transport::result_response(
+        id, protocol::folding_ranges(language_server::folding_ranges(*document)));
   }
   return transport::result_response(
       id, protocol::semantic_tokens(language_server::semantic_tokens(*document, encoding_)));

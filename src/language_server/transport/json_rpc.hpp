@@ -2,10 +2,9 @@
 // and the responses, errors and notifications sent back. Never throws on any input.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace zorvi::language_server::transport {
 
@@ -26,7 +25,7 @@ struct Message {
   Kind kind = Kind::invalid;
   Json id;  // requests: an integer or a string; invalid: the id when it could be read, else null
   std::string method;
-  Json params;  // null when absent
+  Json params;                                   // null when absent
   ErrorCode error = ErrorCode::invalid_request;  // invalid: the code to answer with
   std::string problem;                           // invalid: why
 };
