@@ -2,13 +2,13 @@
 # Builds the libFuzzer harnesses in build/fuzz and runs each for a bounded time on a temporary
 # copy of its corpus and findings; fails on any finding, whose input is kept under
 # build/fuzz/artifacts/HARNESS/. Prints the runs each harness reached.
-# Usage: fuzz/run.sh HARNESS|all SECONDS   (harnesses: compile, args, output_path)
+# Usage: fuzz/run.sh HARNESS|all SECONDS   (harnesses: compile, args, output_path, language_server)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 build=$root/build/fuzz
-all=(compile args output_path)
+all=(compile args output_path language_server)
 
 if [[ $# -ne 2 || ! $2 =~ ^[0-9]+$ ]]; then
   echo "usage: $0 HARNESS|all SECONDS (harnesses: ${all[*]})" >&2
@@ -28,7 +28,7 @@ seconds=$2
 # paths do not.
 max_len_of() {
   case $1 in
-    compile) echo 4096 ;;
+    compile | language_server) echo 4096 ;;
     *) echo 512 ;;
   esac
 }
