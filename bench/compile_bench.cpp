@@ -21,12 +21,10 @@ std::optional<std::string> read_file(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void compile_document(benchmark::State& state, const std::string& source, zorvi::Output output) {
+void compile_document(benchmark::State& state, const std::string& source,
+                      zorvi::core::Output output) {
   for (auto _ : state) {
-    state.PauseTiming();
-    std::string copy = source;  // compile takes its source over
-    state.ResumeTiming();
-    auto html = zorvi::compile(std::move(copy), output);
+    auto html = zorvi::core::compile(source, output);
     benchmark::DoNotOptimize(html);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
@@ -46,7 +44,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     if (auto expected = read_file(path + ".expected.html")) {
-      auto html = zorvi::compile(*source);
+      auto html = zorvi::core::compile(*source);
       if (!html || html.value() != *expected) {
         std::fprintf(stderr, "%s: the compiled HTML differs from %s.expected.html\n", path.c_str(),
                      path.c_str());
@@ -65,10 +63,10 @@ int main(int argc, char** argv) {
   }
   for (std::size_t i = 0; i < sources.size(); ++i) {
     benchmark::RegisterBenchmark(unsafe_names[i].c_str(), compile_document, sources[i],
-                                 zorvi::Output::unsafe)
+                                 zorvi::core::Output::unsafe)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(safe_names[i].c_str(), compile_document, sources[i],
-                                 zorvi::Output::safe)
+                                 zorvi::core::Output::safe)
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::RunSpecifiedBenchmarks();

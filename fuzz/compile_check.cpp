@@ -1,47 +1,62 @@
-// Harness "compile": on every UTF-8 source, lint and build agree, and building is deterministic.
+// Harness "compile": lint, the tree, the core's compile and the library agree on every source,
+// and building is deterministic.
 //
-// Lint runs lex, the token stream and parse_statements; build runs compile, which is the same
-// front end followed by emission. So, for any source:
-//  - lex fails exactly for the empty source, the stream never fails on lexed tokens, and when
-//    either or parse_statements fails, compile fails with exactly that message;
-//  - parse_statements gives no statement exactly when the source is nothing but line breaks
-//    (CR and LF), which lint passes and compile refuses with "Statement vector cannot be empty.";
-//  - otherwise compile succeeds with the HTML of the parsed tree: the bytes statement_to_html
-//    gives for its statements (compile writes while it parses and builds no tree, so this
-//    compares two parsers), and, checked apart from the emitter, the tree's tags in tree order
-//    (texts never contain '<' or '>', so every angle bracket of the output belongs to a tag);
+// For any source:
+//  - the library's check, the path lint takes, gives the verdict of the tree path
+//    (open_document and parse_statements): the same first message, or the no-statement error
+//    exactly when the tree has no statement, which is when the source is only line breaks;
+//  - the core's compile fails with exactly that message, or succeeds with the HTML of the parsed
+//    tree: the bytes statement_to_html gives for its statements (compile writes while it parses
+//    and builds no tree, so this compares two parsers), and, checked apart from the emitter,
+//    the tree's tags in tree order (texts never contain '<' or '>' in the format's output);
+//  - zorvi_compile with ZORVI_OPT_UNSAFE gives compile's bytes or its error, with the same
+//    diagnostic as the check's first; in safe output no quote stands inside an attribute value
+//    and no URL is one that safe output drops;
+//  - every diagnostic lies inside the document or just past its end, with line, column and
+//    offset in agreement; a source that is not UTF-8 fails at its first bad byte;
 //  - compiling the same source again gives the same bytes.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "diagnostic_properties.hpp"
 #include "harness.hpp"
 #include "html/compile.hpp"
 #include "html/emitter.hpp"
+#include "html/safe_html.hpp"
 #include "markup/block_parser.hpp"
-#include "markup/lexer.hpp"
 #include "markup/token_stream.hpp"
 #include "modules/cli/utf8.hpp"
 #include "tag_sequence.hpp"
+#include "zorvi/zorvi.h"
 
 namespace zorvi::fuzz {
 
 namespace {
 
+using namespace zorvi::core;
 using support::fail;
 using support::Result;
 
 constexpr std::string_view empty_statements = "Statement vector cannot be empty.";
 
+struct ResultDeleter {
+  void operator()(zorvi_result* result) const { zorvi_result_free(result); }
+};
+using LibraryResult = std::unique_ptr<zorvi_result, ResultDeleter>;
+struct ListDeleter {
+  void operator()(zorvi_diagnostics* list) const { zorvi_diagnostics_free(list); }
+};
+using LibraryList = std::unique_ptr<zorvi_diagnostics, ListDeleter>;
+
 bool only_line_breaks(std::string_view source) {
   return !source.empty() && source.find_first_not_of("\r\n") == std::string_view::npos;
 }
 
-// The lint pipeline: lex, the token stream and parse_statements, as the lint command runs them.
-Result<std::vector<Statement>> lint(std::string_view source) {
-  auto tokens = lex(std::string(source));
-  if (!tokens) return std::move(tokens).take_error();
-  auto stream = TokenStream::create(std::move(tokens).value());
+// The tree path: open_document and parse_statements.
+Result<std::vector<Statement>> parse_tree(std::string_view source) {
+  auto stream = open_document(source);
   if (!stream) return std::move(stream).take_error();
   auto statements = parse_statements(stream.value());
   if (statements && !stream.value().exhausted()) {
@@ -82,43 +97,172 @@ Result<void> check_tags(const std::vector<Statement>& statements, std::string_vi
   return {};
 }
 
+// An attribute value as a browser reads it: the five entities safe output writes decoded.
+std::string decoded(std::string_view value) {
+  static constexpr std::pair<std::string_view, char> entities[] = {
+      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}};
+  std::string out;
+  for (std::size_t i = 0; i < value.size();) {
+    bool matched = false;
+    for (const auto& [entity, character] : entities) {
+      if (value.substr(i, entity.size()) == entity) {
+        out.push_back(character);
+        i += entity.size();
+        matched = true;
+        break;
+      }
+    }
+    if (!matched) out.push_back(value[i++]);
+  }
+  return out;
+}
+
+// Safe HTML: quotes stand only around attribute values, and no value holds a quote or a URL
+// that safe output drops. Attributes appear only in the image and link templates.
+Result<void> check_safe(std::string_view html) {
+  struct Template {
+    std::string_view start;
+    std::string_view url_attribute;
+    std::string_view end;
+  };
+  static constexpr Template templates[] = {{"<img alt=\"", "\" src=\"", "\"/>"},
+                                           {"<a alt=\"", "\" href=\"", "\">"}};
+  std::size_t i = 0;
+  while (i < html.size()) {
+    const Template* found = nullptr;
+    for (const Template& t : templates) {
+      if (html.substr(i, t.start.size()) == t.start) found = &t;
+    }
+    if (!found) {
+      if (html[i] == '"' || html[i] == '\'') {
+        return fail("a quote outside an attribute at byte " + std::to_string(i));
+      }
+      ++i;
+      continue;
+    }
+    i += found->start.size();
+    const std::size_t alt_end = html.find('"', i);
+    if (alt_end == std::string_view::npos ||
+        html.substr(alt_end, found->url_attribute.size()) != found->url_attribute) {
+      return fail("an alt value that does not end where its tag goes on, at byte " +
+                  std::to_string(i));
+    }
+    const std::size_t url_start = alt_end + found->url_attribute.size();
+    const std::size_t url_end = html.find('"', url_start);
+    if (url_end == std::string_view::npos ||
+        html.substr(url_end, found->end.size()) != found->end) {
+      return fail("a URL value that does not end its tag, at byte " + std::to_string(url_start));
+    }
+    const std::string url = decoded(html.substr(url_start, url_end - url_start));
+    if (is_dangerous_url(url)) return fail("safe output kept the URL \"" + url + "\"");
+    const std::string_view raw_url = html.substr(url_start, url_end - url_start);
+    for (const std::string_view value : {html.substr(i, alt_end - i), raw_url}) {
+      if (value.find_first_of("'<>") != std::string_view::npos) {
+        return fail("an attribute value holds a quote or an angle bracket, at byte " +
+                    std::to_string(i));
+      }
+    }
+    i = url_end + found->end.size();
+  }
+  return {};
+}
+
+Result<void> check_not_utf8(std::string_view input) {
+  LibraryResult compiled(zorvi_compile(input.data(), input.size(), ZORVI_OPT_UNSAFE));
+  const zorvi_diagnostic* d = zorvi_result_diagnostic(compiled.get());
+  if (!d || d->kind != ZORVI_ERROR_INVALID_UTF8) {
+    return fail("zorvi_compile did not refuse a source that is not UTF-8");
+  }
+  if (d->position.offset >= input.size() ||
+      !cli::is_valid_utf8(input.substr(0, d->position.offset))) {
+    return fail("the first bad byte is not at offset " + std::to_string(d->position.offset));
+  }
+  return check_diagnostic(input, *d);
+}
+
+// The library's compile in both outputs against the core's compile and the check's verdict.
+Result<void> check_library(std::string_view input, const Result<std::string>& compiled,
+                           const zorvi_diagnostic* first_checked) {
+  LibraryResult unsafe(zorvi_compile(input.data(), input.size(), ZORVI_OPT_UNSAFE));
+  LibraryResult safe(zorvi_compile(input.data(), input.size(), ZORVI_OPT_DEFAULT));
+  if (!unsafe || !safe) return fail("zorvi_compile ran out of memory");
+  if (compiled) {
+    std::size_t length = 0;
+    const char* html = zorvi_result_html(unsafe.get(), &length);
+    if (!html || std::string_view(html, length) != compiled.value()) {
+      return fail("zorvi_compile's unsafe output differs from compile's " + describe(compiled));
+    }
+    const char* safe_html = zorvi_result_html(safe.get(), &length);
+    if (!safe_html) return fail("safe output failed where unsafe output did not");
+    return check_safe(std::string_view(safe_html, length));
+  }
+  for (const zorvi_result* result : {unsafe.get(), safe.get()}) {
+    const zorvi_diagnostic* d = zorvi_result_diagnostic(result);
+    if (!d || compiled.error() != d->message) {
+      std::string message = "compile failed with \"" + compiled.error();
+      message += d ? "\" but zorvi_compile with \"" + std::string(d->message) + "\""
+                   : "\" but zorvi_compile passed";
+      return fail(std::move(message));
+    }
+    if (!first_checked || !same_diagnostic(*d, *first_checked)) {
+      return fail("zorvi_compile's diagnostic is not the check's first");
+    }
+    if (auto checked = check_diagnostic(input, *d); !checked) return checked;
+  }
+  return {};
+}
+
 }  // namespace
 
 Result<void> check_input(std::string_view input) {
-  if (!cli::is_valid_utf8(input)) return {};
+  if (!cli::is_valid_utf8(input)) return check_not_utf8(input);
 
-  const auto linted = lint(input);
-  const auto compiled = compile(std::string(input));
+  const auto tree = parse_tree(input);
+  const auto compiled = compile(input);
+  LibraryList checked(zorvi_check(input.data(), input.size(), ZORVI_OPT_DEFAULT, 1));
+  if (!checked) return fail("zorvi_check ran out of memory");
+  const zorvi_diagnostic* first = zorvi_diagnostics_at(checked.get(), 0);
 
-  if (!linted) {
-    if (input.empty() != (linted.error() == "The supplied string cannot be empty.")) {
-      return fail("lint gave \"" + linted.error() + "\" on a source of " +
+  if (!tree) {
+    if (input.empty() != (tree.error() == "The supplied string cannot be empty.")) {
+      return fail("the tree path gave \"" + tree.error() + "\" on a source of " +
                   std::to_string(input.size()) + " bytes");
     }
-    if (compiled || compiled.error() != linted.error()) {
-      return fail("lint failed with \"" + linted.error() + "\" but compile gave " +
+    if (!first || tree.error() != first->message) {
+      return fail("the tree path failed with \"" + tree.error() + "\" but the check gave " +
+                  (first ? "\"" + std::string(first->message) + "\"" : "no error"));
+    }
+    if (compiled || compiled.error() != tree.error()) {
+      return fail("the tree path failed with \"" + tree.error() + "\" but compile gave " +
                   describe(compiled));
     }
-    return {};
+    return check_library(input, compiled, first);
   }
 
-  const std::vector<Statement>& statements = linted.value();
+  const std::vector<Statement>& statements = tree.value();
   if (statements.empty() != only_line_breaks(input)) {
-    return fail("lint gave " + std::to_string(statements.size()) +
+    return fail("the tree path gave " + std::to_string(statements.size()) +
                 " statements; only line breaks: " + (only_line_breaks(input) ? "yes" : "no"));
   }
   if (statements.empty()) {
-    if (compiled || compiled.error() != empty_statements) {
-      return fail("lint gave no statement but compile gave " + describe(compiled));
+    if (!first || first->kind != ZORVI_ERROR_NO_STATEMENT) {
+      return fail("no statement, but the check did not say so");
     }
-    return {};
+    if (compiled || compiled.error() != empty_statements) {
+      return fail("no statement but compile gave " + describe(compiled));
+    }
+    return check_library(input, compiled, first);
   }
-  if (!compiled) return fail("lint passed but compile failed with \"" + compiled.error() + "\"");
+  if (first)
+    return fail("the tree path passed but the check gave \"" + std::string(first->message) + "\"");
+  if (!compiled)
+    return fail("the tree path passed but compile failed with \"" + compiled.error() + "\"");
   if (!cli::is_valid_utf8(compiled.value())) return fail("compile gave HTML that is not UTF-8");
   if (auto emitted = check_emitted(statements, compiled.value()); !emitted) return emitted;
   if (auto tags = check_tags(statements, compiled.value()); !tags) return tags;
+  if (auto library = check_library(input, compiled, first); !library) return library;
 
-  const auto again = compile(std::string(input));
+  const auto again = compile(input);
   if (!again || again.value() != compiled.value()) {
     return fail("a second compile gave " + describe(again) + " instead of " + describe(compiled));
   }

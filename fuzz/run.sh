@@ -2,13 +2,14 @@
 # Builds the libFuzzer harnesses in build/fuzz and runs each for a bounded time on a temporary
 # copy of its corpus and findings; fails on any finding, whose input is kept under
 # build/fuzz/artifacts/HARNESS/. Prints the runs each harness reached.
-# Usage: fuzz/run.sh HARNESS|all SECONDS   (harnesses: compile, args, output_path, language_server)
+# Usage: fuzz/run.sh HARNESS|all SECONDS   (harnesses: compile, recovery, args, output_path,
+#        language_server)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 build=$root/build/fuzz
-all=(compile args output_path language_server)
+all=(compile recovery args output_path language_server)
 
 if [[ $# -ne 2 || ! $2 =~ ^[0-9]+$ ]]; then
   echo "usage: $0 HARNESS|all SECONDS (harnesses: ${all[*]})" >&2
@@ -28,7 +29,7 @@ seconds=$2
 # paths do not.
 max_len_of() {
   case $1 in
-    compile | language_server) echo 4096 ;;
+    compile | recovery | language_server) echo 4096 ;;
     *) echo 512 ;;
   esac
 }
@@ -49,7 +50,9 @@ for harness in "${harnesses[@]}"; do
   options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048
            -max_len="$(max_len_of "$harness")" -print_final_stats=1
            -artifact_prefix="$work/$harness/artifacts/")
-  [[ -f $here/$harness.dict ]] && options+=(-dict="$here/$harness.dict")
+  dict=$here/$harness.dict
+  [[ $harness == recovery ]] && dict=$here/compile.dict  # the same sources
+  [[ -f $dict ]] && options+=(-dict="$dict")
 
   status=0
   "$build/fuzz/fuzz_$harness" "${options[@]}" "$work/$harness/corpus" >"$work/$harness/log" 2>&1 ||

@@ -6,6 +6,8 @@
 
 namespace zorvi::fuzz {
 
+using namespace zorvi::core;
+
 namespace {
 
 // An element still to be opened, or (element null) a closing tag still to be written.

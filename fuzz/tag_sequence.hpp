@@ -16,6 +16,6 @@ std::vector<std::string> html_tags(std::string_view html);
 
 // The tags the emitter must write for these statements, in tree order. Walks with an explicit
 // stack, since the tree nests as deep as the input does.
-std::vector<std::string> tree_tags(const std::vector<Statement>& statements);
+std::vector<std::string> tree_tags(const std::vector<core::Statement>& statements);
 
 }  // namespace zorvi::fuzz

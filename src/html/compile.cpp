@@ -1,30 +1,22 @@
-// The compile pipeline: lex, then parse the statements and write their HTML as they are
-// recognised. No tree is built: the writer takes the parsers' reports directly, and the output
-// is the same as emitting a finished tree, because an error anywhere still discards it all.
+// The compile pipeline: open the document, then parse the statements and write their HTML as
+// they are recognised. No tree is built: the writer takes the parsers' reports directly, and the
+// output is the same as emitting a finished tree, because an error anywhere still discards it.
 #include "html/compile.hpp"
 
 #include "html/emitter.hpp"
 #include "markup/block_parser.hpp"
-#include "markup/lexer.hpp"
 #include "markup/token_stream.hpp"
 
-namespace zorvi {
+namespace zorvi::core {
 
-Result<std::string> compile(std::string source) {
-  return compile(std::move(source), Output::unsafe);
-}
-
-Result<std::string> compile(std::string source, Output output) {
-  const std::size_t source_size = source.size();
-  auto tokens = lex(std::move(source));
-  if (!tokens) return std::move(tokens).take_error();
-  auto created = TokenStream::create(std::move(tokens).value());
-  if (!created) return std::move(created).take_error();
-  TokenStream& stream = created.value();
+Result<std::string> compile(std::string_view source, Output output) {
+  auto opened = open_document(source);
+  if (!opened) return std::move(opened).take_error();
+  TokenStream& stream = opened.value();
 
   std::string html;
   // Tags add about a tenth to ordinary prose; reserving a quarter more avoids regrowth.
-  html.reserve(source_size + source_size / 4);
+  html.reserve(source.size() + source.size() / 4);
   HtmlWriter writer(html, output);
   auto statements = parse_document(stream, writer);
   if (!statements) return std::move(statements).take_error();
@@ -32,4 +24,4 @@ Result<std::string> compile(std::string source, Output output) {
   return html;
 }
 
-}  // namespace zorvi
+}  // namespace zorvi::core

@@ -2,15 +2,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "html/safe_html.hpp"
 #include "support/result.hpp"
 
-namespace zorvi {
+namespace zorvi::core {
 
-// Takes the source by value so the token list can keep it as its text without a copy.
-support::Result<std::string> compile(std::string source);
-// The same pipeline writing `output`: compile(source) is compile(source, Output::unsafe).
-support::Result<std::string> compile(std::string source, Output output);
+// Reads the source in place: nothing of it is copied but the texts that reach the HTML. The
+// format's own output unless `output` asks for safe output.
+support::Result<std::string> compile(std::string_view source, Output output = Output::unsafe);
 
-}  // namespace zorvi
+}  // namespace zorvi::core

@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace zorvi {
+namespace zorvi::core {
 
 void HtmlWriter::heading_tag(std::string_view opening) {
   char digits[24];
@@ -210,4 +210,4 @@ Result<std::string> statement_to_html(const Statement& statement) {
   return html;
 }
 
-}  // namespace zorvi
+}  // namespace zorvi::core

@@ -12,7 +12,7 @@
 #include "markup/document.hpp"
 #include "support/result.hpp"
 
-namespace zorvi {
+namespace zorvi::core {
 
 using support::Result;
 
@@ -51,4 +51,4 @@ void replay(const InlineElement& element, DocumentSink& sink);
 // Fails, before reporting anything, for a List holding an item that is not a ListItem.
 Result<void> replay(const Statement& statement, DocumentSink& sink);
 
-}  // namespace zorvi
+}  // namespace zorvi::core

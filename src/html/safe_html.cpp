@@ -4,7 +4,7 @@
 #include <array>
 #include <cstddef>
 
-namespace zorvi {
+namespace zorvi::core {
 namespace {
 
 // The replacement of each byte that must be escaped; empty for every other byte.
@@ -78,4 +78,4 @@ void append_safe_url(std::string& out, std::string_view url) {
   if (!is_dangerous_url(url)) append_escaped(out, url);
 }
 
-}  // namespace zorvi
+}  // namespace zorvi::core

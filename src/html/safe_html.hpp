@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace zorvi {
+namespace zorvi::core {
 
 // The format's own output writes every text as it stands; safe output escapes it and filters URLs.
 enum class Output : std::uint8_t { unsafe, safe };
@@ -25,4 +25,4 @@ bool is_dangerous_url(std::string_view url);
 // Appends `url` escaped, or nothing when it is dangerous, leaving the attribute empty.
 void append_safe_url(std::string& out, std::string_view url);
 
-}  // namespace zorvi
+}  // namespace zorvi::core

@@ -2,9 +2,26 @@
 // run of list lines ends. Inline content goes to the inline parser.
 #include "markup/block_parser.hpp"
 
-namespace zorvi {
+namespace zorvi::core {
+namespace {
 
 using enum TokenType;
+
+// Reports statements and their content to a sink, one statement a call.
+class BlockParser {
+ public:
+  // Reads the next statement, or only a line break; gives whether it reported a statement.
+  // Requires a stream that is not exhausted.
+  Result<bool> parse_next_statement(TokenStream& stream, DocumentSink& sink);
+  const FailureContext& failure() const { return inline_parser_.failure(); }
+
+ private:
+  Result<void> parse_heading(TokenStream& stream, DocumentSink& sink);
+  Result<void> parse_list(TokenStream& stream, DocumentSink& sink);
+  Result<void> parse_paragraph(TokenStream& stream, DocumentSink& sink);
+
+  InlineParser inline_parser_;
+};
 
 // heading := HeadingMarker+ inline* (NewLine | end)
 Result<void> BlockParser::parse_heading(TokenStream& stream, DocumentSink& sink) {
@@ -76,46 +93,26 @@ Result<bool> BlockParser::parse_next_statement(TokenStream& stream, DocumentSink
   return true;
 }
 
-Result<std::optional<Statement>> parse_next_statement(TokenStream& stream) {
-  TreeBuilder tree;
-  auto parsed = BlockParser().parse_next_statement(stream, tree);
-  if (!parsed) return std::move(parsed).take_error();
-  if (!parsed.value()) return std::optional<Statement>();
-  return std::optional<Statement>(std::move(tree.statements.back()));
-}
-
-namespace {
-
-// A sink that keeps nothing of what it is told.
-class IgnoringSink final : public DocumentSink {
- public:
-  void open_statement(StatementKind, std::uint64_t) override {}
-  void close_statement() override {}
-  void open_container(ContainerKind) override {}
-  void close_container() override {}
-  void text(std::string_view) override {}
-  void code(std::string_view) override {}
-  void image(std::string_view, std::string_view) override {}
-  void link(std::string_view, std::string_view, std::string_view) override {}
-};
-
 }  // namespace
 
-Result<std::uint64_t> parse_document(TokenStream& stream, DocumentSink& sink) {
+Result<std::uint64_t> parse_document(TokenStream& stream, DocumentSink& sink,
+                                     FailureContext* failure) {
   BlockParser parser;
   std::uint64_t statements = 0;
   while (!stream.exhausted()) {
     auto parsed = parser.parse_next_statement(stream, sink);
-    if (!parsed) return std::move(parsed).take_error();
+    if (!parsed) {
+      if (failure) *failure = parser.failure();
+      return std::move(parsed).take_error();
+    }
     statements += parsed.value() ? 1 : 0;
   }
   return statements;
 }
 
-Result<void> check_statements(TokenStream& stream) {
+Result<std::uint64_t> check_statements(TokenStream& stream, FailureContext* failure) {
   IgnoringSink sink;
-  if (auto parsed = parse_document(stream, sink); !parsed) return std::move(parsed).take_error();
-  return {};
+  return parse_document(stream, sink, failure);
 }
 
 Result<std::vector<Statement>> parse_statements(TokenStream& stream) {
@@ -124,4 +121,4 @@ Result<std::vector<Statement>> parse_statements(TokenStream& stream) {
   return std::move(tree.statements);
 }
 
-}  // namespace zorvi
+}  // namespace zorvi::core

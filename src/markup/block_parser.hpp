@@ -1,42 +1,38 @@
 // The block parser: divides a token stream into headings, lists, paragraphs and comments.
 #pragma once
 
-#include <optional>
+#include <cstdint>
 #include <vector>
 
 #include "markup/document.hpp"
 #include "markup/inline_parser.hpp"
 #include "markup/token_stream.hpp"
 
-namespace zorvi {
+namespace zorvi::core {
 
-// Every statement of the stream, in order; the stream is exhausted on success.
-Result<std::vector<Statement>> parse_statements(TokenStream& stream);
+// Parses the stream into a sink from its position to its end; gives the number of statements
+// reported. On failure the stream stays at the token where parsing failed and, when `failure`
+// is given, it says what was being read there.
+Result<std::uint64_t> parse_document(TokenStream& stream, DocumentSink& sink,
+                                     FailureContext* failure = nullptr);
 
-// Parses the whole stream as parse_statements does, with the same result and message, but
-// keeps nothing: checking a source needs no tree.
-Result<void> check_statements(TokenStream& stream);
-
-// One step of parse_statements: the next statement, or none where a line break was consumed.
-// Requires a stream that is not exhausted.
-Result<std::optional<Statement>> parse_next_statement(TokenStream& stream);
-
-// Parses the whole stream into a sink; gives the number of statements reported.
-Result<std::uint64_t> parse_document(TokenStream& stream, DocumentSink& sink);
-
-// The parser behind all of these, reporting statements and their content to a sink.
-class BlockParser {
+// A sink that keeps nothing of what it is told: checking a source needs no tree.
+class IgnoringSink final : public DocumentSink {
  public:
-  // Reads the next statement, or only a line break; gives whether it reported a statement.
-  // Requires a stream that is not exhausted.
-  Result<bool> parse_next_statement(TokenStream& stream, DocumentSink& sink);
-
- private:
-  Result<void> parse_heading(TokenStream& stream, DocumentSink& sink);
-  Result<void> parse_list(TokenStream& stream, DocumentSink& sink);
-  Result<void> parse_paragraph(TokenStream& stream, DocumentSink& sink);
-
-  InlineParser inline_parser_;
+  void open_statement(StatementKind, std::uint64_t) override {}
+  void close_statement() override {}
+  void open_container(ContainerKind) override {}
+  void close_container() override {}
+  void text(std::string_view) override {}
+  void code(std::string_view) override {}
+  void image(std::string_view, std::string_view) override {}
+  void link(std::string_view, std::string_view, std::string_view) override {}
 };
 
-}  // namespace zorvi
+// parse_document into an IgnoringSink: the same verdict and message as parse_statements.
+Result<std::uint64_t> check_statements(TokenStream& stream, FailureContext* failure = nullptr);
+
+// Every statement of the stream, in order, as a tree; the stream is exhausted on success.
+Result<std::vector<Statement>> parse_statements(TokenStream& stream);
+
+}  // namespace zorvi::core

@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace zorvi {
+namespace zorvi::core {
 namespace {
 
 template <typename T>
@@ -190,4 +190,4 @@ void TreeBuilder::link(std::string_view alt, std::string_view text, std::string_
   destination().emplace_back(Link{std::string(alt), std::string(text), std::string(href)});
 }
 
-}  // namespace zorvi
+}  // namespace zorvi::core

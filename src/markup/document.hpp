@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-namespace zorvi {
+namespace zorvi::core {
 
 class InlineElement;
 
@@ -158,4 +158,4 @@ class TreeBuilder final : public DocumentSink {
   std::vector<OpenContainer> open_;  // innermost last
 };
 
-}  // namespace zorvi
+}  // namespace zorvi::core

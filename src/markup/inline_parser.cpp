@@ -5,7 +5,7 @@
 #include <array>
 #include <optional>
 
-namespace zorvi {
+namespace zorvi::core {
 namespace {
 
 using support::fail;
@@ -26,14 +26,29 @@ ContainerKind container_closed_by(TokenType closer) {
   }
 }
 
+Construct construct_closed_by(TokenType closer) {
+  switch (closer) {
+    case BoldText:
+      return Construct::Bold;
+    case ItalicText:
+      return Construct::Italic;
+    default:
+      return Construct::ListItem;
+  }
+}
+
 // Consumes every kind of the sequence in turn and collects the texts of its UserString tokens.
-// The first token of another kind fails with expect's message.
+// The first token of another kind fails with expect's message and records which step it was.
 template <std::size_t N, std::size_t Fields>
 Result<void> expect_sequence(TokenStream& stream, const std::array<TokenType, N>& sequence,
-                             std::array<std::optional<std::string_view>, Fields>& fields) {
+                             std::array<std::optional<std::string_view>, Fields>& fields,
+                             Construct construct, FailureContext& failure) {
+  const std::uint64_t opening = stream.position();
   std::size_t field = 0;
-  for (const TokenType type : sequence) {
+  for (std::size_t step = 0; step < N; ++step) {
+    const TokenType type = sequence[step];
     if (stream.exhausted() || stream.current_type() != type) {
+      failure = FailureContext{construct, opening, static_cast<std::uint8_t>(step)};
       return stream.expect(type).take_error();
     }
     if (type == UserString) fields[field++] = stream.current().text;
@@ -53,14 +68,6 @@ constexpr std::array kLinkSequence = {
     CloseAngle, OpenBracket, LinkMarker, OpenSquare, UserString,  CloseSquare,  OpenSquare,
     UserString, CloseSquare, OpenSquare, UserString, CloseSquare, CloseBracket, OpenAngle};
 
-Result<void> parse_code(TokenStream& stream, DocumentSink& sink) {
-  std::array<std::optional<std::string_view>, 1> fields;
-  if (auto tokens = expect_sequence(stream, kCodeSequence, fields); !tokens) return tokens;
-  if (!fields[0]) return fail("Expected code.");
-  sink.code(*fields[0]);
-  return {};
-}
-
 // Gives the single element that a parse reported, or its error.
 Result<InlineElement> single_element(Result<void> parsed, TreeBuilder& tree) {
   if (!parsed) return std::move(parsed).take_error();
@@ -69,18 +76,34 @@ Result<InlineElement> single_element(Result<void> parsed, TreeBuilder& tree) {
 
 }  // namespace
 
+Result<void> InlineParser::fail_outside_element(const char* message) {
+  failure_ = FailureContext{};
+  return fail(message);
+}
+
+Result<void> InlineParser::parse_code(TokenStream& stream, DocumentSink& sink) {
+  std::array<std::optional<std::string_view>, 1> fields;
+  if (auto tokens = expect_sequence(stream, kCodeSequence, fields, Construct::Code, failure_);
+      !tokens) {
+    return tokens;
+  }
+  if (!fields[0]) return fail_outside_element("Expected code.");
+  sink.code(*fields[0]);
+  return {};
+}
+
 // Reads elements until the outermost open container is complete. With none open it reads
 // exactly one element.
 Result<void> InlineParser::parse_open_containers(TokenStream& stream, DocumentSink& sink) {
-  bool start_element = closers_.empty();
+  bool start_element = open_.empty();
   for (;;) {
     if (start_element) {
-      if (stream.exhausted()) return fail(kEndOfStream);
+      if (stream.exhausted()) return fail_outside_element(kEndOfStream);
       switch (const TokenType type = stream.current_type()) {
         case UserString: {
           const auto text = stream.current().text;
           stream.advance();
-          if (!text) return fail("Expected link text.");
+          if (!text) return fail_outside_element("Expected link text.");
           sink.text(*text);
           break;
         }
@@ -92,42 +115,48 @@ Result<void> InlineParser::parse_open_containers(TokenStream& stream, DocumentSi
           break;
         case BoldText:
         case ItalicText:
+          open_.push_back(OpenContainer{type, stream.position()});
           stream.advance();
-          closers_.push_back(type);
           sink.open_container(container_closed_by(type));
           break;
         case Squiggly:
+          open_.push_back(OpenContainer{NewLine, stream.position()});
           stream.advance();
-          closers_.push_back(NewLine);
           sink.open_container(ContainerKind::ListItem);
           break;
         default:
+          if (open_.empty()) return fail_outside_element(kNotInline);
+          failure_ = FailureContext{construct_closed_by(open_.back().closer), open_.back().opening};
           return fail(kNotInline);
       }
     }
     // Close every container whose end has come; one that goes on needs its next element.
-    while (!closers_.empty()) {
+    while (!open_.empty()) {
       if (!stream.exhausted()) {
-        if (stream.current_type() != closers_.back()) break;
+        if (stream.current_type() != open_.back().closer) break;
         stream.advance();  // the closing marker or line break
       }
-      closers_.pop_back();
+      open_.pop_back();
       sink.close_container();
     }
-    if (closers_.empty()) return {};
+    if (open_.empty()) return {};
     start_element = true;
   }
 }
 
 Result<void> InlineParser::parse_inline(TokenStream& stream, DocumentSink& sink) {
-  closers_.clear();
+  open_.clear();
   return parse_open_containers(stream, sink);
 }
 
 Result<void> InlineParser::parse_list_item(TokenStream& stream, DocumentSink& sink) {
-  closers_.clear();
-  if (auto squiggly = stream.expect(Squiggly); !squiggly) return std::move(squiggly).take_error();
-  closers_.push_back(NewLine);
+  open_.clear();
+  const std::uint64_t opening = stream.position();
+  if (auto squiggly = stream.expect(Squiggly); !squiggly) {
+    failure_ = FailureContext{};
+    return std::move(squiggly).take_error();
+  }
+  open_.push_back(OpenContainer{NewLine, opening});
   sink.open_container(ContainerKind::ListItem);
   return parse_open_containers(stream, sink);
 }
@@ -137,28 +166,37 @@ Result<void> InlineParser::parse_linked_item(TokenStream& stream, DocumentSink& 
   std::array<TokenType, 3> ahead{};
   for (std::uint64_t offset = 0; offset < ahead.size(); ++offset) {
     auto token = stream.peek(offset);
-    if (!token) return std::move(token).take_error();
+    if (!token) {
+      failure_ = FailureContext{Construct::LinkedItem, stream.position()};
+      return std::move(token).take_error();
+    }
     ahead[offset] = token.value().token_type;
   }
-  if (ahead[0] != CloseAngle || ahead[1] != OpenBracket) return fail(kNotLinked);
-
-  if (ahead[2] == ImageMarker) {
+  const bool bracket = ahead[0] == CloseAngle && ahead[1] == OpenBracket;
+  if (bracket && ahead[2] == ImageMarker) {
     std::array<std::optional<std::string_view>, 2> fields;
-    if (auto tokens = expect_sequence(stream, kImageSequence, fields); !tokens) return tokens;
-    if (!fields[0]) return fail("Expected \"alt\" text.");
-    if (!fields[1]) return fail("Expected a URL.");
+    if (auto tokens = expect_sequence(stream, kImageSequence, fields, Construct::Image, failure_);
+        !tokens) {
+      return tokens;
+    }
+    if (!fields[0]) return fail_outside_element("Expected \"alt\" text.");
+    if (!fields[1]) return fail_outside_element("Expected a URL.");
     sink.image(*fields[0], *fields[1]);
     return {};
   }
-  if (ahead[2] == LinkMarker) {
+  if (bracket && ahead[2] == LinkMarker) {
     std::array<std::optional<std::string_view>, 3> fields;
-    if (auto tokens = expect_sequence(stream, kLinkSequence, fields); !tokens) return tokens;
-    if (!fields[0]) return fail("Expected \"alt\" text.");
-    if (!fields[1]) return fail("Expected link text.");
-    if (!fields[2]) return fail("Expected a URL.");
+    if (auto tokens = expect_sequence(stream, kLinkSequence, fields, Construct::Link, failure_);
+        !tokens) {
+      return tokens;
+    }
+    if (!fields[0]) return fail_outside_element("Expected \"alt\" text.");
+    if (!fields[1]) return fail_outside_element("Expected link text.");
+    if (!fields[2]) return fail_outside_element("Expected a URL.");
     sink.link(*fields[0], *fields[1], *fields[2]);
     return {};
   }
+  failure_ = FailureContext{Construct::LinkedItem, stream.position()};
   return fail(kNotLinked);
 }
 
@@ -174,7 +212,7 @@ Result<InlineElement> parse_list_item(TokenStream& stream) {
 
 Result<InlineElement> parse_linked_item(TokenStream& stream) {
   TreeBuilder tree;
-  return single_element(InlineParser::parse_linked_item(stream, tree), tree);
+  return single_element(InlineParser().parse_linked_item(stream, tree), tree);
 }
 
-}  // namespace zorvi
+}  // namespace zorvi::core

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstring>
 
-namespace zorvi {
+namespace zorvi::core {
 namespace {
 
 // How a token that starts with a given byte is scanned. Values below token_type_count are the
@@ -58,6 +58,12 @@ constexpr ByteTables make_tables() {
 
 constexpr ByteTables kTables = make_tables();
 
+// The kind bytes of the two tokens with text.
+constexpr std::uint8_t kTextKind =
+    static_cast<std::uint8_t>(TokenType::UserString) | TokenList::kHasText;
+constexpr std::uint8_t kCommentKind =
+    static_cast<std::uint8_t>(TokenType::UserComment) | TokenList::kHasText;
+
 constexpr std::array<std::string_view, token_type_count> kTypeNames = {
     "NewLine",     "Squiggly",    "BoldText",    "OpenAngle",    "LinkMarker",
     "CloseAngle",  "ItalicText",  "OpenSquare",  "UserString",   "ImageMarker",
@@ -82,29 +88,34 @@ std::string_view token_type_name(TokenType type) {
 bool is_text_char(char32_t character) { return character >= 128 || kTables.in_text[character]; }
 
 void TokenList::append(TokenType type, std::optional<std::string_view> text) {
+  if (!owned_) owned_ = std::make_unique<std::string>(characters_);
   if (starts_.empty()) starts_.push_back(0);
-  if (text) characters_.append(*text);
-  types_.push_back(type);
-  starts_.push_back(characters_.size());
-  appended_has_text_.push_back(text.has_value());
+  if (text) owned_->append(*text);
+  characters_ = *owned_;
+  kinds_.push_back(static_cast<std::uint8_t>(static_cast<std::uint8_t>(type) |
+                                             (text ? TokenList::kHasText : 0)));
+  starts_.push_back(owned_->size());
 }
 
-Result<TokenList> lex(std::string source) {
+Result<TokenList> lex(std::string_view source) {
   if (source.empty()) return support::fail("The supplied string cannot be empty.");
   const std::size_t size = source.size();
-  // A line feed after the last byte ends every text run, so the run loop needs no bounds
-  // check. The look-ahead after '<' and '\r' still tests the size: it must not see it.
-  source.push_back('\n');
   const auto* bytes = reinterpret_cast<const unsigned char*>(source.data());
+  // A text run that starts before the last byte that is not a text character stops at that
+  // byte at the latest, so its loop needs no bounds check; only a run after it, the last token
+  // of the source, must watch the end.
+  std::size_t last_stop = size;
+  while (last_stop > 0 && kTables.in_text[bytes[last_stop - 1]]) --last_stop;
+  const std::size_t unbounded_before = last_stop == 0 ? 0 : last_stop - 1;
 
   // The kinds and starts are written through local pointers: stores through a vector's own
   // members would make the compiler reload them after every byte-sized store.
-  NumberArray<TokenType> types;
+  NumberArray<std::uint8_t> kinds;
   NumberArray<std::uint64_t> starts;
   std::size_t capacity = size / 8 + 16;  // prose averages more than eight bytes a token
-  types.resize(capacity);
+  kinds.resize(capacity);
   starts.resize(capacity + 1);
-  TokenType* type_out = types.data();
+  std::uint8_t* kind_out = kinds.data();
   std::uint64_t* start_out = starts.data();
   std::size_t count = 0;
 
@@ -112,54 +123,59 @@ Result<TokenList> lex(std::string source) {
   while (index < size) {
     if (count == capacity) {
       capacity *= 2;
-      types.resize(capacity);
+      kinds.resize(capacity);
       starts.resize(capacity + 1);
-      type_out = types.data();
+      kind_out = kinds.data();
       start_out = starts.data();
     }
     start_out[count] = index;
     const std::uint8_t how = kTables.start[bytes[index]];
-    TokenType type;
+    std::uint8_t kind;
     if (how < token_type_count) {
-      type = static_cast<TokenType>(how);
+      kind = how;
       index += 1;
     } else if (how == kStartsText) {
-      type = TokenType::UserString;
-      index += 1;
-      while (kTables.in_text[bytes[index]]) ++index;
+      kind = kTextKind;
+      if (index < unbounded_before) {
+        index += 1;
+        while (kTables.in_text[bytes[index]]) ++index;
+      } else {
+        index += 1;
+        while (index < size && kTables.in_text[bytes[index]]) ++index;
+      }
     } else if (how == kStartsAngle) {
       const bool heading = index + 1 < size && bytes[index + 1] == '3';
-      type = heading ? TokenType::HeadingMarker : TokenType::OpenAngle;
+      kind = static_cast<std::uint8_t>(heading ? TokenType::HeadingMarker : TokenType::OpenAngle);
       index += heading ? 2 : 1;
     } else if (how == kStartsComment) {
-      // A comment runs to the next line feed (the sentinel at the latest); a carriage return
-      // does not end it.
-      type = TokenType::UserComment;
-      const void* line_feed = std::memchr(bytes + index, '\n', size + 1 - index);
-      index = static_cast<std::size_t>(static_cast<const unsigned char*>(line_feed) - bytes);
+      // A comment runs to the next line feed or the end; a carriage return does not end it.
+      kind = kCommentKind;
+      const void* line_feed = std::memchr(bytes + index, '\n', size - index);
+      index = line_feed
+                  ? static_cast<std::size_t>(static_cast<const unsigned char*>(line_feed) - bytes)
+                  : size;
     } else if (how == kStartsLineFeed) {
-      type = TokenType::NewLine;
+      kind = static_cast<std::uint8_t>(TokenType::NewLine);
       index += 1;
     } else {
-      type = TokenType::NewLine;
+      kind = static_cast<std::uint8_t>(TokenType::NewLine);
       index += (index + 1 < size && bytes[index + 1] == '\n') ? 2 : 1;
     }
-    type_out[count++] = type;
+    kind_out[count++] = kind;
   }
-  source.pop_back();
-  types.resize(count);
+  kinds.resize(count);
   starts.resize(count + 1);
   starts[count] = size;
 
   TokenList list;
-  list.characters_ = std::move(source);
-  list.types_ = std::move(types);
+  list.characters_ = source;
+  list.kinds_ = std::move(kinds);
   list.starts_ = std::move(starts);
   return list;
 }
 
 Result<std::vector<Token>> tokenize(std::string_view source) {
-  auto lexed = lex(std::string(source));
+  auto lexed = lex(source);
   if (!lexed) return std::move(lexed).take_error();
   const TokenList& list = lexed.value();
 
@@ -196,4 +212,4 @@ Result<std::vector<Token>> tokenize(std::string_view source) {
   return tokens;
 }
 
-}  // namespace zorvi
+}  // namespace zorvi::core

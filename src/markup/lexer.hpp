@@ -12,7 +12,7 @@
 
 #include "support/result.hpp"
 
-namespace zorvi {
+namespace zorvi::core {
 
 using support::Result;
 
@@ -75,23 +75,29 @@ struct UninitialisedAllocator : std::allocator<T> {
 template <typename T>
 using NumberArray = std::vector<T, UninitialisedAllocator<T>>;
 
-// The compact token list the parsers read: one kind and one start offset per token, into a text
-// that the tokens tile end to end, so a token's characters run up to the next token's start.
-// It costs nine bytes a token, where a Token with its own text and positions costs eighty.
+// The compact token list the parsers read: one kind byte and one start offset per token, into a
+// text that the tokens tile end to end, so a token's characters run up to the next token's start.
+// A lexed list views the source it was made from, which must outlive it; appending copies that
+// text into storage the list owns. It costs nine bytes a token, where a Token costs eighty.
 class TokenList {
  public:
-  std::uint64_t size() const { return types_.size(); }
-  bool empty() const { return types_.empty(); }
-  TokenType type(std::uint64_t index) const { return types_[index]; }
-  bool has_text(std::uint64_t index) const {
-    if (!appended_has_text_.empty()) return appended_has_text_[index];
-    return types_[index] == TokenType::UserString || types_[index] == TokenType::UserComment;
+  // A kind byte holds the TokenType in its low bits and kHasText for a token with text.
+  static constexpr std::uint8_t kTypeBits = 0x0F;
+  static constexpr std::uint8_t kHasText = 0x80;
+
+  std::uint64_t size() const { return kinds_.size(); }
+  bool empty() const { return kinds_.empty(); }
+  TokenType type(std::uint64_t index) const {
+    return static_cast<TokenType>(kinds_[index] & kTypeBits);
   }
+  bool has_text(std::uint64_t index) const { return (kinds_[index] & kHasText) != 0; }
   // The token's text; empty for a token without text.
   std::string_view text(std::uint64_t index) const {
     if (!has_text(index)) return {};
-    return std::string_view(characters_).substr(starts_[index], byte_length(index));
+    return characters_.substr(starts_[index], byte_length(index));
   }
+  // Where the token begins in the text; index size() gives the end of the text.
+  std::uint64_t start(std::uint64_t index) const { return starts_[index]; }
   // How many bytes of the text the token covers, text or not (a lexed "\r\n" covers two).
   std::uint64_t byte_length(std::uint64_t index) const {
     return starts_[index + 1] - starts_[index];
@@ -100,20 +106,20 @@ class TokenList {
   void append(TokenType type, std::optional<std::string_view> text);  // copies the text
 
  private:
-  friend Result<TokenList> lex(std::string source);
-  std::string characters_;
-  NumberArray<TokenType> types_;
+  friend Result<TokenList> lex(std::string_view source);
+
+  std::string_view characters_;
+  // Holds the text once tokens are appended; on the heap, so moving the list keeps the view.
+  std::unique_ptr<std::string> owned_;
+  NumberArray<std::uint8_t> kinds_;    // the TokenType, with kHasText set for a token with text
   NumberArray<std::uint64_t> starts_;  // starts_[i] is where token i begins; one entry more
-  // Filled only for lists built with append; lexed tokens have a text exactly when they are a
-  // UserString or a UserComment.
-  std::vector<bool> appended_has_text_;
 };
 
-// Splits the source into tokens, keeping the source as the tokens' text (no copy).
+// Splits the source into tokens. The list views the source (no copy), which must outlive it.
 // Fails with "The supplied string cannot be empty." for an empty source.
-Result<TokenList> lex(std::string source);
+Result<TokenList> lex(std::string_view source);
 
 // The tokens of the source with their texts and positions.
 Result<std::vector<Token>> tokenize(std::string_view source);
 
-}  // namespace zorvi
+}  // namespace zorvi::core

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace zorvi {
+namespace zorvi::core {
 
 Result<TokenStream> TokenStream::create(TokenList tokens) {
   if (tokens.empty()) return support::fail("Token stream cannot be empty.");
@@ -18,6 +18,12 @@ Result<TokenStream> TokenStream::create(const std::vector<Token>& tokens) {
                 token.text ? std::optional<std::string_view>(*token.text) : std::nullopt);
   }
   return TokenStream(std::move(list));
+}
+
+Result<TokenStream> open_document(std::string_view source) {
+  auto tokens = lex(source);
+  if (!tokens) return std::move(tokens).take_error();
+  return TokenStream::create(std::move(tokens).value());
 }
 
 Result<TokenView> TokenStream::peek(std::uint64_t offset) const {
@@ -37,4 +43,4 @@ Result<TokenView> TokenStream::expect(TokenType type) {
   return view(position_++);
 }
 
-}  // namespace zorvi
+}  // namespace zorvi::core

@@ -8,7 +8,7 @@
 
 #include "markup/lexer.hpp"
 
-namespace zorvi {
+namespace zorvi::core {
 
 // What peek and expect give: a token's kind and text. The text views the stream's storage and
 // lives as long as the stream. Positions stay with tokenize's tokens: no parser reads them.
@@ -39,6 +39,12 @@ class TokenStream {
   TokenView current() const { return view(position_); }
   void advance() { ++position_; }
 
+  // Where token `index` begins in the source, in bytes; index size() gives the end. Only for
+  // tokens already read, to place errors and source ranges.
+  std::uint64_t offset(std::uint64_t index) const { return tokens_.start(index); }
+  // The type of a token already read (index below position()).
+  TokenType type_at(std::uint64_t index) const { return tokens_.type(index); }
+
  private:
   explicit TokenStream(TokenList tokens) : tokens_(std::move(tokens)) {}
   TokenView view(std::uint64_t index) const {
@@ -51,4 +57,8 @@ class TokenStream {
   std::uint64_t position_ = 0;
 };
 
-}  // namespace zorvi
+// Opens a source for parsing: lexes it and gives the stream that both parsers read. The stream
+// views the source, which must outlive it. Fails with the lexer's message for an empty source.
+Result<TokenStream> open_document(std::string_view source);
+
+}  // namespace zorvi::core

@@ -1,5 +1,5 @@
 // Unit tests of compile: whole sources to exact HTML bytes or to the first message of any stage,
-// sources nested a million levels deep, and arbitrary bytes that must never crash it.
+// and sources nested a million levels deep.
 #include "html/compile.hpp"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 
 #include "test_support.hpp"
 
-namespace zorvi {
+namespace zorvi::core {
 namespace {
 
 using namespace std::string_literals;
@@ -135,44 +135,5 @@ TEST(DeepCompile, MillionHeadingMarkers) {
   EXPECT_EQ(got.value(), "<h1000000></h1000000>");
 }
 
-TEST(CompileBytes, InvalidUtf8NeverCrashes) {
-  const std::vector<std::string> sources = {"\xff",
-                                            "\xfe\xff\n_\x80_",
-                                            "a\xc3",
-                                            "<\xe2\x82>",
-                                            "\xed\xa0\x80",
-                                            "\xc0\xaf~\xc1\xbf",
-                                            "\xf4\x90\x80\x80",
-                                            "#\xff\r\n\xf8\x88\x80\x80\x80",
-                                            ">($[\xff][\xc3])<",
-                                            "~\xe6\x97\n~\xa5",
-                                            "*\x80*_\xbf_"};
-  for (const std::string& source : sources) {
-    SCOPED_TRACE(::testing::PrintToString(source));
-    Result<std::string> got = compile(source);
-    if (!got.ok()) {
-      EXPECT_FALSE(got.error().empty());
-    }
-  }
-}
-
-TEST(CompileBytes, PseudoRandomSourcesNeverCrash) {
-  // Bytes drawn mostly from the markers, so the parsers reach deep into their rules.
-  const std::string alphabet = "~_%>*[$]()<3#\n\r a\xc3\xa9\xff\x80";
-  std::uint32_t state = 12345;
-  for (int round = 0; round < 3000; ++round) {
-    std::string source;
-    const int length = 1 + round % 40;
-    for (int i = 0; i < length; ++i) {
-      state = state * 1664525u + 1013904223u;
-      source += alphabet[(state >> 16) % alphabet.size()];
-    }
-    Result<std::string> got = compile(source);
-    if (!got.ok()) {
-      EXPECT_FALSE(got.error().empty()) << ::testing::PrintToString(source);
-    }
-  }
-}
-
 }  // namespace
-}  // namespace zorvi
+}  // namespace zorvi::core

@@ -12,7 +12,7 @@
 
 #include "test_support.hpp"
 
-namespace zorvi {
+namespace zorvi::core {
 namespace {
 
 using test::bold;
@@ -156,4 +156,4 @@ TEST(DeepHtml, BadItemAfterADeepOne) {
 }
 
 }  // namespace
-}  // namespace zorvi
+}  // namespace zorvi::core

@@ -9,7 +9,7 @@
 
 #include "html/compile.hpp"
 
-namespace zorvi {
+namespace zorvi::core {
 namespace {
 
 using support::Result;
@@ -58,4 +58,4 @@ TEST(SafeDocuments, UnsafeOutputIsTheFormatsOwn) {
 }
 
 }  // namespace
-}  // namespace zorvi
+}  // namespace zorvi::core

@@ -10,7 +10,7 @@
 #include "html/emitter.hpp"
 #include "test_support.hpp"
 
-namespace zorvi {
+namespace zorvi::core {
 namespace {
 
 using namespace std::string_literals;
@@ -154,4 +154,4 @@ TEST(SafeHtmlWriter, EscapesEveryTextAndFiltersEveryUrl) {
 }
 
 }  // namespace
-}  // namespace zorvi
+}  // namespace zorvi::core

@@ -10,7 +10,7 @@
 
 #include "test_support.hpp"
 
-namespace zorvi {
+namespace zorvi::core {
 namespace {
 
 using test::bold;
@@ -115,7 +115,7 @@ class ParseStatementsSuccess : public ::testing::TestWithParam<Success> {};
 
 TEST_P(ParseStatementsSuccess, BuildsTheStatementsAndExhaustsTheStream) {
   const Success& c = GetParam();
-  Result<TokenStream> stream = test::stream_of(c.source);
+  auto stream = test::stream_of(c.source);
   ASSERT_TRUE(stream.ok()) << stream.error();
   Result<std::vector<Statement>> got = parse_statements(stream.value());
   ASSERT_TRUE(got.ok()) << got.error();
@@ -160,7 +160,7 @@ class ParseStatementsFailure : public ::testing::TestWithParam<Failure> {};
 
 TEST_P(ParseStatementsFailure, GivesTheFirstMessageAndStopsWhereItFailed) {
   const Failure& c = GetParam();
-  Result<TokenStream> stream = test::stream_of(c.source);
+  auto stream = test::stream_of(c.source);
   ASSERT_TRUE(stream.ok()) << stream.error();
   Result<std::vector<Statement>> got = parse_statements(stream.value());
   ASSERT_FALSE(got.ok()) << ::testing::PrintToString(got.value());
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, ParseStatementsFailure, ::testing::ValuesIn(fa
 
 TEST(ParseStatements, HeadingLevelHasNoUpperBound) {
   constexpr std::size_t kLevel = 1000000;
-  Result<TokenStream> stream = test::stream_of(test::repeated("<3", kLevel) + "x\n");
+  auto stream = test::stream_of(test::repeated("<3", kLevel) + "x\n");
   ASSERT_TRUE(stream.ok()) << stream.error();
   Result<std::vector<Statement>> got = parse_statements(stream.value());
   ASSERT_TRUE(got.ok()) << got.error();
@@ -182,7 +182,7 @@ TEST(ParseStatements, HeadingLevelHasNoUpperBound) {
 
 TEST(ParseStatements, MillionLevelListLine) {
   constexpr std::size_t kDeep = 1000000;
-  Result<TokenStream> stream = test::stream_of(std::string(kDeep, '~') + "x\ny");
+  auto stream = test::stream_of(std::string(kDeep, '~') + "x\ny");
   ASSERT_TRUE(stream.ok()) << stream.error();
   Result<std::vector<Statement>> got = parse_statements(stream.value());
   ASSERT_TRUE(got.ok()) << got.error();
@@ -197,40 +197,5 @@ TEST(ParseStatements, MillionLevelListLine) {
   EXPECT_TRUE(got.value()[0] == list({want}));
 }
 
-TEST(ParseNextStatement, OneStatementOrNoneForALineBreak) {
-  Result<TokenStream> stream = test::stream_of("\n# c\na");
-  ASSERT_TRUE(stream.ok()) << stream.error();
-  TokenStream& s = stream.value();
-  Result<std::optional<Statement>> first = parse_next_statement(s);
-  ASSERT_TRUE(first.ok()) << first.error();
-  EXPECT_FALSE(first.value().has_value());
-  EXPECT_EQ(s.position(), 1u);
-  Result<std::optional<Statement>> second = parse_next_statement(s);
-  ASSERT_TRUE(second.ok()) << second.error();
-  ASSERT_TRUE(second.value().has_value());
-  EXPECT_EQ(*second.value(), comment());
-  EXPECT_EQ(s.position(), 2u);
-  ASSERT_TRUE(parse_next_statement(s).ok());
-  Result<std::optional<Statement>> last = parse_next_statement(s);
-  ASSERT_TRUE(last.ok()) << last.error();
-  ASSERT_TRUE(last.value().has_value());
-  EXPECT_EQ(*last.value(), paragraph({text("a")}));
-  EXPECT_TRUE(s.exhausted());
-}
-
-TEST(ParseStatements, InvalidUtf8NeverCrashes) {
-  const std::vector<std::string> sources = {"\xff\n\xfe", "<3\xc3\n~\xe2\x82\n#\xff",
-                                            "_\xed\xa0\x80_\r\xc0\xaf", "\x80<\x80>"};
-  for (const std::string& source : sources) {
-    SCOPED_TRACE(::testing::PrintToString(source));
-    Result<TokenStream> stream = test::stream_of(source);
-    if (!stream.ok()) continue;
-    Result<std::vector<Statement>> got = parse_statements(stream.value());
-    if (got.ok()) {
-      EXPECT_TRUE(stream.value().exhausted());
-    }
-  }
-}
-
 }  // namespace
-}  // namespace zorvi
+}  // namespace zorvi::core

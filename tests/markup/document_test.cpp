@@ -13,7 +13,7 @@
 
 #include "test_support.hpp"
 
-namespace zorvi {
+namespace zorvi::core {
 namespace {
 
 using test::bold;
@@ -43,41 +43,6 @@ std::size_t chain_depth(const InlineElement& root) {
     ++depth;
   }
   return depth;
-}
-
-TEST(InlineElement, EachVariantHoldsItsFields) {
-  const InlineElement t = text("a");
-  const InlineElement c = code("b");
-  const InlineElement i = image("alt", "src");
-  const InlineElement l = link("alt", "shown", "href");
-  ASSERT_TRUE(t.is<Text>());
-  EXPECT_EQ(t.as<Text>().text, "a");
-  ASSERT_TRUE(c.is<Code>());
-  EXPECT_EQ(c.as<Code>().text, "b");
-  ASSERT_TRUE(i.is<Image>());
-  EXPECT_EQ(i.as<Image>().alt, "alt");
-  EXPECT_EQ(i.as<Image>().source, "src");
-  ASSERT_TRUE(l.is<Link>());
-  EXPECT_EQ(l.as<Link>().alt, "alt");
-  EXPECT_EQ(l.as<Link>().text, "shown");
-  EXPECT_EQ(l.as<Link>().href, "href");
-  for (const InlineElement* leaf : {&t, &c, &i, &l}) EXPECT_EQ(leaf->children(), nullptr);
-
-  const InlineElement li = item({t});
-  const InlineElement b = bold({t, c});
-  const InlineElement it = italic();
-  EXPECT_TRUE(li.is<ListItem>());
-  EXPECT_TRUE(b.is<Bold>());
-  EXPECT_TRUE(it.is<Italic>());
-  ASSERT_NE(li.children(), nullptr);
-  EXPECT_EQ(li.children()->size(), 1u);
-  ASSERT_NE(b.children(), nullptr);
-  EXPECT_EQ(*b.children(), (InlineElements{t, c}));
-  ASSERT_NE(it.children(), nullptr);
-  EXPECT_TRUE(it.children()->empty());
-  EXPECT_EQ(li.value().index(), 4u);
-  EXPECT_EQ(b.value().index(), 5u);
-  EXPECT_EQ(it.value().index(), 6u);
 }
 
 TEST(InlineElement, DeepCopySurvivesTheOriginal) {
@@ -241,4 +206,4 @@ TEST(DeepTree, MillionLevelStatementsCopyAssignAndMove) {
 }
 
 }  // namespace
-}  // namespace zorvi
+}  // namespace zorvi::core

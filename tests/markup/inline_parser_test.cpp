@@ -12,7 +12,7 @@
 
 #include "test_support.hpp"
 
-namespace zorvi {
+namespace zorvi::core {
 namespace {
 
 using test::bold;
@@ -43,7 +43,7 @@ struct Failure {
 };
 
 void expect_success(const Parse& parse, const Success& c) {
-  Result<TokenStream> stream = test::stream_of(c.source);
+  auto stream = test::stream_of(c.source);
   ASSERT_TRUE(stream.ok()) << stream.error();
   Result<InlineElement> got = parse(stream.value());
   ASSERT_TRUE(got.ok()) << got.error();
@@ -52,7 +52,7 @@ void expect_success(const Parse& parse, const Success& c) {
 }
 
 void expect_failure(const Parse& parse, const Failure& c) {
-  Result<TokenStream> stream = test::stream_of(c.source);
+  auto stream = test::stream_of(c.source);
   ASSERT_TRUE(stream.ok()) << stream.error();
   Result<InlineElement> got = parse(stream.value());
   ASSERT_FALSE(got.ok()) << ::testing::PrintToString(got.value());
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, ParseInlineFailure, ::testing::ValuesIn(inline
                          test::case_name<Failure>);
 
 TEST(ParseInline, AtTheEndOfTheStreamReportsTheEnd) {
-  Result<TokenStream> stream = test::stream_of("a");
+  auto stream = test::stream_of("a");
   ASSERT_TRUE(stream.ok()) << stream.error();
   ASSERT_TRUE(parse_inline(stream.value()).ok());
   Result<InlineElement> got = parse_inline(stream.value());
@@ -191,7 +191,7 @@ TEST(ParseInline, AtTheEndOfTheStreamReportsTheEnd) {
 }
 
 TEST(ParseInline, SuccessiveCallsReadSuccessiveElements) {
-  Result<TokenStream> stream = test::stream_of("a_b_<c>~d\ne");
+  auto stream = test::stream_of("a_b_<c>~d\ne");
   ASSERT_TRUE(stream.ok()) << stream.error();
   const std::vector<std::pair<InlineElement, std::uint64_t>> want = {{text("a"), 1},
                                                                      {bold({text("b")}), 4},
@@ -210,7 +210,7 @@ TEST(ParseInline, SuccessiveCallsReadSuccessiveElements) {
 // ---- parse_list_item and parse_linked_item called directly
 
 TEST(ParseListItem, ReadsOneLineAtATime) {
-  Result<TokenStream> stream = test::stream_of("~ a\n~ b");
+  auto stream = test::stream_of("~ a\n~ b");
   ASSERT_TRUE(stream.ok()) << stream.error();
   Result<InlineElement> first = parse_list_item(stream.value());
   ASSERT_TRUE(first.ok()) << first.error();
@@ -375,7 +375,7 @@ TEST(ParseLinkedItem, TokensWithoutText) {
 // ---- Nesting a million levels deep
 
 TEST(DeepInline, MillionListItems) {
-  Result<TokenStream> stream = test::stream_of(std::string(kDeep, '~'));
+  auto stream = test::stream_of(std::string(kDeep, '~'));
   ASSERT_TRUE(stream.ok()) << stream.error();
   Result<InlineElement> got = parse_inline(stream.value());
   ASSERT_TRUE(got.ok()) << got.error();
@@ -387,7 +387,7 @@ TEST(DeepInline, MillionAlternatingSpansClosedAndUnclosed) {
   const std::string open = test::repeated("_*", kDeep / 2);
   const InlineElement want = test::alternating_spans(kDeep);
   for (const std::string& source : {open, open + test::repeated("*_", kDeep / 2)}) {
-    Result<TokenStream> stream = test::stream_of(source);
+    auto stream = test::stream_of(source);
     ASSERT_TRUE(stream.ok()) << stream.error();
     Result<InlineElement> got = parse_inline(stream.value());
     ASSERT_TRUE(got.ok()) << got.error();
@@ -408,20 +408,5 @@ TEST(DeepInline, ErrorAtTheDeepestLevel) {
   }
 }
 
-TEST(ParseInline, InvalidUtf8NeverCrashes) {
-  const std::vector<std::string> sources = {"\xff_\xfe_",        "~\xc3\n~\x80",   "<\xe2\x82>",
-                                            ">($[\xff][\xfe])<", "*\xed\xa0\x80*", "\xf8\x88"};
-  for (const std::string& source : sources) {
-    SCOPED_TRACE(::testing::PrintToString(source));
-    Result<TokenStream> stream = test::stream_of(source);
-    if (!stream.ok()) continue;
-    while (!stream.value().exhausted()) {
-      const std::uint64_t before = stream.value().position();
-      if (!parse_inline(stream.value()).ok()) break;
-      ASSERT_GT(stream.value().position(), before);
-    }
-  }
-}
-
 }  // namespace
-}  // namespace zorvi
+}  // namespace zorvi::core

@@ -6,11 +6,12 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_support.hpp"
 
-namespace zorvi {
+namespace zorvi::core {
 namespace {
 
 using namespace std::string_literals;
@@ -211,26 +212,6 @@ TEST(Lexer, LongRunsAndManyLinesKeepExactPositions) {
   EXPECT_EQ(tokens.value()[7], tok(TT::BoldText, 3, 100000, 100000));
 }
 
-TEST(Lexer, InvalidUtf8NeverCrashes) {
-  const std::vector<std::string> sources = {
-      "\xff",          "\xff\xfe_",         "a\xc3",         "\xe2\x82",
-      "\xc3_\xa9",     "\xed\xa0\x80<3",    "\xc0\xaf\n",    "\xf4\x90\x80\x80",
-      "\x80\x80\x80~", "#\xff\r\xfe\n\xc3", "<\xf0\x9f\x98", "\xe6\x97\n\xa5*"};
-  for (const std::string& source : sources) {
-    SCOPED_TRACE(::testing::PrintToString(source));
-    Result<std::vector<Token>> tokens = tokenize(source);
-    if (tokens.ok()) {
-      EXPECT_FALSE(tokens.value().empty());
-      for (const Token& token : tokens.value()) EXPECT_EQ(token.start_line, token.end_line);
-    }
-    Result<TokenList> list = lex(source);
-    if (list.ok()) {
-      EXPECT_FALSE(list.value().empty());
-      for (std::uint64_t i = 0; i < list.value().size(); ++i) (void)list.value().text(i);
-    }
-  }
-}
-
 TEST(TokenList, AppendKeepsKindsAndTextsExactly) {
   TokenList list;
   EXPECT_TRUE(list.empty());
@@ -261,6 +242,32 @@ TEST(TokenList, AppendKeepsKindsAndTextsExactly) {
   EXPECT_EQ(list.text(4), "# c");
 }
 
+// Appending to a lexed list once lost the lexed tokens' texts and read past the end of the
+// list's has-text record.
+TEST(TokenList, AppendingToALexedListKeepsItsTokens) {
+  const std::string source = "ab_cd";
+  Result<TokenList> lexed = lex(source);
+  ASSERT_TRUE(lexed.ok()) << lexed.error();
+  TokenList list = std::move(lexed).value();
+  list.append(TT::UserString, "ef");
+  list.append(TT::BoldText, std::nullopt);
+  ASSERT_EQ(list.size(), 5u);
+  const std::vector<std::pair<TT, std::optional<std::string_view>>> want = {
+      {TT::UserString, "ab"},
+      {TT::BoldText, std::nullopt},
+      {TT::UserString, "cd"},
+      {TT::UserString, "ef"},
+      {TT::BoldText, std::nullopt}};
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(list.type(i), want[i].first) << i;
+    EXPECT_EQ(list.has_text(i), want[i].second.has_value()) << i;
+    EXPECT_EQ(list.text(i), want[i].second.value_or("")) << i;
+  }
+  const TokenList moved = std::move(list);  // the texts move with the list
+  EXPECT_EQ(moved.text(3), "ef");
+  EXPECT_EQ(moved.text(0), "ab");
+}
+
 TEST(IsTextChar, FalseForExactlyTheThirteenMarkersAndLineEnds) {
   const std::u32string excluded = U"\n\r#$%()*<>[]_";
   for (char32_t c = 0; c < 0x3000; ++c) {
@@ -280,4 +287,4 @@ TEST(TokenTypeName, EveryKindIsNamedByItsVariant) {
 }
 
 }  // namespace
-}  // namespace zorvi
+}  // namespace zorvi::core

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -19,7 +20,7 @@
 #include "markup/lexer.hpp"
 #include "markup/token_stream.hpp"
 
-namespace zorvi {
+namespace zorvi::core {
 
 namespace test {
 
@@ -97,12 +98,24 @@ std::string case_name(const ::testing::TestParamInfo<Case>& info) {
   return info.param.name;
 }
 
-// A stream over the lexed tokens of `source`.
-inline Result<TokenStream> stream_of(std::string source) {
-  Result<TokenList> tokens = lex(std::move(source));
-  if (!tokens.ok()) return std::move(tokens).take_error();
-  return TokenStream::create(std::move(tokens).value());
-}
+// A stream over an opened source, kept alive beside it because the stream views it; read like
+// the Result that open_document gives.
+class SourceStream {
+ public:
+  explicit SourceStream(std::string source)
+      : source_(std::make_unique<std::string>(std::move(source))),
+        stream_(open_document(*source_)) {}
+  bool ok() const { return stream_.ok(); }
+  const std::string& error() const { return stream_.error(); }
+  TokenStream& value() { return stream_.value(); }
+
+ private:
+  std::unique_ptr<std::string> source_;
+  Result<TokenStream> stream_;
+};
+
+// A stream over the lexed tokens of `source`, opened as every pipeline opens a document.
+inline SourceStream stream_of(std::string source) { return SourceStream(std::move(source)); }
 
 // Failure output stops this many levels down, so printing a deep tree cannot overflow.
 inline constexpr int kPrintDepth = 32;
@@ -185,4 +198,4 @@ inline void PrintTo(const Statement& statement, std::ostream* os) {
       statement);
 }
 
-}  // namespace zorvi
+}  // namespace zorvi::core

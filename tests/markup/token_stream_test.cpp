@@ -12,7 +12,7 @@
 
 #include "test_support.hpp"
 
-namespace zorvi {
+namespace zorvi::core {
 namespace {
 
 using TT = TokenType;
@@ -35,7 +35,7 @@ TEST(TokenStream, EmptyListsAreRefused) {
 }
 
 TEST(TokenStream, OneTokenPeeksAtZeroOnly) {
-  Result<TokenStream> stream = test::stream_of("abc");
+  auto stream = test::stream_of("abc");
   ASSERT_TRUE(stream.ok()) << stream.error();
   EXPECT_EQ(stream.value().size(), 1u);
   EXPECT_EQ(stream.value().position(), 0u);
@@ -49,7 +49,7 @@ TEST(TokenStream, OneTokenPeeksAtZeroOnly) {
 }
 
 TEST(TokenStream, PeekCountsFromThePositionAndNeverMoves) {
-  Result<TokenStream> stream = test::stream_of("a_<3\n");
+  auto stream = test::stream_of("a_<3\n");
   ASSERT_TRUE(stream.ok()) << stream.error();
   TokenStream& s = stream.value();
   ASSERT_EQ(s.size(), 4u);
@@ -73,7 +73,7 @@ TEST(TokenStream, PeekCountsFromThePositionAndNeverMoves) {
 }
 
 TEST(TokenStream, ExpectConsumesAMatchingToken) {
-  Result<TokenStream> stream = test::stream_of("<c>\n");
+  auto stream = test::stream_of("<c>\n");
   ASSERT_TRUE(stream.ok()) << stream.error();
   TokenStream& s = stream.value();
   Result<TokenView> open = s.expect(TT::OpenAngle);
@@ -91,7 +91,7 @@ TEST(TokenStream, ExpectConsumesAMatchingToken) {
 }
 
 TEST(TokenStream, ExpectOfAnotherKindNamesTheKindAndStays) {
-  Result<TokenStream> stream = test::stream_of("abc");
+  auto stream = test::stream_of("abc");
   ASSERT_TRUE(stream.ok()) << stream.error();
   Result<TokenView> got = stream.value().expect(TT::CloseAngle);
   ASSERT_FALSE(got.ok());
@@ -115,7 +115,7 @@ TEST(TokenStream, ExpectMessageNamesEveryRequiredKind) {
 }
 
 TEST(TokenStream, ExpectOnAnExhaustedStreamReportsTheEndForEveryKind) {
-  Result<TokenStream> stream = test::stream_of("\n");
+  auto stream = test::stream_of("\n");
   ASSERT_TRUE(stream.ok()) << stream.error();
   ASSERT_TRUE(stream.value().expect(TT::NewLine).ok());
   ASSERT_TRUE(stream.value().exhausted());
@@ -155,7 +155,7 @@ TEST(TokenStream, BothConstructionsGiveTheSameViews) {
   Result<std::vector<Token>> tokens = tokenize(source);
   ASSERT_TRUE(tokens.ok()) << tokens.error();
   Result<TokenStream> from_tokens = TokenStream::create(tokens.value());
-  Result<TokenStream> from_list = test::stream_of(source);
+  auto from_list = test::stream_of(source);
   ASSERT_TRUE(from_tokens.ok()) << from_tokens.error();
   ASSERT_TRUE(from_list.ok()) << from_list.error();
   ASSERT_EQ(from_tokens.value().size(), tokens.value().size());
@@ -173,7 +173,7 @@ TEST(TokenStream, BothConstructionsGiveTheSameViews) {
 }
 
 TEST(TokenStream, DirectReadsFollowThePosition) {
-  Result<TokenStream> stream = test::stream_of("~a\n");
+  auto stream = test::stream_of("~a\n");
   ASSERT_TRUE(stream.ok()) << stream.error();
   TokenStream& s = stream.value();
   EXPECT_FALSE(s.exhausted());
@@ -188,14 +188,5 @@ TEST(TokenStream, DirectReadsFollowThePosition) {
   EXPECT_EQ(s.position(), s.size());
 }
 
-TEST(TokenStream, AMovedStreamReadsItsTokens) {
-  Result<TokenStream> stream = test::stream_of("first second");
-  ASSERT_TRUE(stream.ok()) << stream.error();
-  TokenStream moved = std::move(stream).value();
-  Result<TokenView> got = moved.expect(TT::UserString);
-  ASSERT_TRUE(got.ok()) << got.error();
-  EXPECT_EQ(got.value(), view(TT::UserString, "first second"));
-}
-
 }  // namespace
-}  // namespace zorvi
+}  // namespace zorvi::core

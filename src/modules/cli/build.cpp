@@ -15,7 +15,7 @@ support::Result<void> build_file(const std::string& source,
   auto text = read_text_file(source);
   if (!text.ok()) return support::fail(io_error(text.failure()));
 
-  auto html = zorvi::compile(std::move(text).value());
+  auto html = zorvi::core::compile(text.value());
   if (!html) return std::move(html).take_error();
 
   std::string target;

@@ -7,7 +7,6 @@
 
 #include "arglib/arg_parser.hpp"
 #include "markup/block_parser.hpp"
-#include "markup/lexer.hpp"
 #include "markup/token_stream.hpp"
 #include "modules/cli/build.hpp"
 #include "modules/cli/files.hpp"
@@ -84,15 +83,13 @@ RunOutcome lint_file(const std::string& path) {
   auto text = read_text_file(path);
   if (!text.ok()) return RunError{io_error(text.failure())};
 
-  auto tokens = zorvi::lex(std::move(text).value());
-  if (!tokens) return RunError{std::move(tokens).error()};
-
-  auto stream = zorvi::TokenStream::create(std::move(tokens).value());
+  const std::string source = std::move(text).value();
+  auto stream = zorvi::core::open_document(source);
   if (!stream) return RunError{std::move(stream).error()};
 
   // A parse failure is the negative verdict, not an error; its message is not shown. The
   // statements themselves are not needed, so no tree is built.
-  if (zorvi::check_statements(stream.value())) {
+  if (zorvi::core::check_statements(stream.value())) {
     return "The file " + quoted(path) + " passed all checks.";
   }
   return "The file " + quoted(path) + " did not pass all checks.";

@@ -1,0 +1,104 @@
+// Harness "recovery": zorvi_check with no limit and the recovering walk, on any bytes.
+//  - every diagnostic lies inside the document or just past its end, with line, column and
+//    offset in agreement, and the offsets strictly increase;
+//  - the first diagnostic is exactly zorvi_compile's, and there is one exactly when compile
+//    fails;
+//  - the recovering walk enters and leaves in pairs, every range lies inside the document and
+//    inside its parent's, and the walk reports the same first error.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "diagnostic_properties.hpp"
+#include "harness.hpp"
+#include "zorvi/zorvi.h"
+
+namespace zorvi::fuzz {
+namespace {
+
+using support::fail;
+using support::Result;
+
+struct WalkState {
+  std::size_t size = 0;
+  std::vector<zorvi_node> open;
+  std::string broken;  // the first property that failed, if any
+
+  void check(bool holds, const char* property) {
+    if (!holds && broken.empty()) broken = property;
+  }
+};
+
+int on_enter(const zorvi_node* node, void* data) {
+  auto* state = static_cast<WalkState*>(data);
+  state->check(node->begin <= node->end && node->end <= state->size, "a range outside the text");
+  if (!state->open.empty()) {
+    const zorvi_node& parent = state->open.back();
+    state->check(parent.begin <= node->begin && node->end <= parent.end,
+                 "a range outside its parent's");
+  }
+  state->open.push_back(*node);
+  return 0;
+}
+
+int on_leave(const zorvi_node* node, void* data) {
+  auto* state = static_cast<WalkState*>(data);
+  state->check(!state->open.empty(), "a leave without an enter");
+  if (state->open.empty()) return 0;
+  const zorvi_node& entered = state->open.back();
+  state->check(
+      entered.kind == node->kind && entered.begin == node->begin && entered.end == node->end,
+      "a leave that is not the last enter's");
+  state->open.pop_back();
+  return 0;
+}
+
+}  // namespace
+
+Result<void> check_input(std::string_view input) {
+  std::unique_ptr<zorvi_diagnostics, void (*)(zorvi_diagnostics*)> list(
+      zorvi_check(input.data(), input.size(), ZORVI_OPT_DEFAULT, 0), zorvi_diagnostics_free);
+  std::unique_ptr<zorvi_result, void (*)(zorvi_result*)> compiled(
+      zorvi_compile(input.data(), input.size(), ZORVI_OPT_UNSAFE), zorvi_result_free);
+  if (!list || !compiled) return fail("out of memory");
+  if (zorvi_diagnostics_truncated(list.get())) return fail("truncated without a limit");
+
+  const std::size_t count = zorvi_diagnostics_count(list.get());
+  const zorvi_diagnostic* first_compiled = zorvi_result_diagnostic(compiled.get());
+  if ((count == 0) != (first_compiled == nullptr)) {
+    return fail("check found " + std::to_string(count) + " errors, compile " +
+                (first_compiled ? "failed" : "passed"));
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const zorvi_diagnostic& d = *zorvi_diagnostics_at(list.get(), i);
+    if (auto checked = check_diagnostic(input, d); !checked) return checked;
+    if (i > 0 && d.position.offset <= zorvi_diagnostics_at(list.get(), i - 1)->position.offset) {
+      return fail("diagnostic " + std::to_string(i) + " does not come after the one before");
+    }
+  }
+  if (count > 0 && !same_diagnostic(*zorvi_diagnostics_at(list.get(), 0), *first_compiled)) {
+    return fail("the check's first diagnostic is not compile's");
+  }
+
+  WalkState state;
+  state.size = input.size();
+  zorvi_walker walker{};
+  walker.abi_version = ZORVI_WALKER_ABI_VERSION;
+  walker.enter = on_enter;
+  walker.leave = on_leave;
+  zorvi_result* failure = nullptr;
+  const int walked =
+      zorvi_walk(input.data(), input.size(), ZORVI_OPT_RECOVER, &walker, &state, &failure);
+  std::unique_ptr<zorvi_result, void (*)(zorvi_result*)> walk_failure(failure, zorvi_result_free);
+  if (!state.broken.empty()) return fail("walk: " + state.broken);
+  if (!state.open.empty()) return fail("walk: nodes entered and never left");
+  if (walked != (count == 0 ? 0 : -1)) return fail("walk returned " + std::to_string(walked));
+  if (count > 0 && (!failure || !same_diagnostic(*zorvi_result_diagnostic(failure),
+                                                 *zorvi_diagnostics_at(list.get(), 0)))) {
+    return fail("the walk's error is not the check's first");
+  }
+  return {};
+}
+
+}  // namespace zorvi::fuzz

@@ -1,0 +1,84 @@
+// The result and diagnostics-list handles of the C API, and their accessors.
+#include "library/result.hpp"
+
+#include <utility>
+
+namespace zorvi::library {
+
+zorvi_diagnostic Diagnostic::view() const {
+  zorvi_diagnostic raw{};
+  raw.kind = kind;
+  raw.message = message.c_str();
+  raw.position = position;
+  raw.end_offset = end_offset;
+  raw.hint = hint ? hint->c_str() : nullptr;
+  raw.has_opening = opening ? 1 : 0;
+  if (opening) raw.opening = *opening;
+  return raw;
+}
+
+zorvi_result* new_success(std::string html) {
+  auto* result = new zorvi_result;
+  result->ok = true;
+  result->html = std::move(html);
+  return result;
+}
+
+zorvi_result* new_failure(Diagnostic error) {
+  auto* result = new zorvi_result;
+  result->error = std::move(error);
+  result->view = result->error.view();
+  return result;
+}
+
+}  // namespace zorvi::library
+
+extern "C" {
+
+int zorvi_result_ok(const zorvi_result* result) { return result && result->ok ? 1 : 0; }
+
+const char* zorvi_result_html(const zorvi_result* result, size_t* length) {
+  if (!result || !result->ok) return nullptr;
+  if (length) *length = result->html.size();
+  return result->html.c_str();
+}
+
+const char* zorvi_result_message(const zorvi_result* result) {
+  return result && !result->ok ? result->error.message.c_str() : nullptr;
+}
+
+size_t zorvi_result_line(const zorvi_result* result) {
+  return result && !result->ok ? result->view.position.line : 0;
+}
+
+size_t zorvi_result_column(const zorvi_result* result) {
+  return result && !result->ok ? result->view.position.column : 0;
+}
+
+size_t zorvi_result_offset(const zorvi_result* result) {
+  return result && !result->ok ? result->view.position.offset : 0;
+}
+
+const zorvi_diagnostic* zorvi_result_diagnostic(const zorvi_result* result) {
+  return result && !result->ok ? &result->view : nullptr;
+}
+
+void zorvi_result_free(zorvi_result* result) { delete result; }
+
+size_t zorvi_diagnostics_count(const zorvi_diagnostics* list) {
+  return list ? list->views.size() : 0;
+}
+
+const zorvi_diagnostic* zorvi_diagnostics_at(const zorvi_diagnostics* list, size_t index) {
+  return list && index < list->views.size() ? &list->views[index] : nullptr;
+}
+
+int zorvi_diagnostics_truncated(const zorvi_diagnostics* list) {
+  return list && list->truncated ? 1 : 0;
+}
+
+void zorvi_diagnostics_free(zorvi_diagnostics* list) { delete list; }
+
+const char* zorvi_version(void) { return ZORVI_VERSION_STRING; }
+
+}  // extern "C"

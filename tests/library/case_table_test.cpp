@@ -1,0 +1,159 @@
+// The shared table of broken documents through both APIs: zorvi_compile gives the first
+// diagnostic of each case, zorvi_check with 20 errors gives them all, in order.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "zorvi/zorvi.h"
+#include "zorvi/zorvi.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+struct Case {
+  std::string name;
+  std::string source;
+  json diagnostics;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+// Standard base64, for the sources that are not UTF-8 and so cannot be JSON strings.
+std::string decode_base64(const std::string& text) {
+  static const std::string alphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  unsigned bits = 0;
+  int count = 0;
+  for (const char c : text) {
+    const auto at = alphabet.find(c);
+    if (at == std::string::npos) continue;  // padding
+    bits = (bits << 6) | static_cast<unsigned>(at);
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      out.push_back(static_cast<char>((bits >> count) & 0xFF));
+    }
+  }
+  return out;
+}
+
+std::vector<Case> load_cases() {
+  std::ifstream in(ZORVI_CASES_DIR "/broken_documents.json");
+  const json table = json::parse(in);
+  std::vector<Case> cases;
+  for (const json& entry : table.at("cases")) {
+    Case c;
+    c.name = entry.at("name").get<std::string>();
+    c.source = entry.contains("source_base64")
+                   ? decode_base64(entry.at("source_base64").get<std::string>())
+                   : entry.at("source").get<std::string>();
+    c.diagnostics = entry.at("diagnostics");
+    cases.push_back(std::move(c));
+  }
+  return cases;
+}
+
+const char* kind_name(zorvi_error_kind kind) {
+  switch (kind) {
+    case ZORVI_ERROR_SYNTAX:
+      return "syntax";
+    case ZORVI_ERROR_EMPTY_SOURCE:
+      return "empty_source";
+    case ZORVI_ERROR_NO_STATEMENT:
+      return "no_statement";
+    case ZORVI_ERROR_INVALID_UTF8:
+      return "invalid_utf8";
+    default:
+      return "other";
+  }
+}
+
+// The table's form of a diagnostic from the C API.
+json from_c(const zorvi_diagnostic& d) {
+  json out = {{"kind", kind_name(d.kind)},   {"message", d.message},
+              {"line", d.position.line},     {"column", d.position.column},
+              {"offset", d.position.offset}, {"end_offset", d.end_offset}};
+  if (d.hint) out["hint"] = d.hint;
+  if (d.has_opening) {
+    out["opening"] = {
+        {"line", d.opening.line}, {"column", d.opening.column}, {"offset", d.opening.offset}};
+  }
+  return out;
+}
+
+json from_cpp(const zorvi::Diagnostic& d) {
+  zorvi_diagnostic raw{};
+  raw.kind = static_cast<zorvi_error_kind>(d.kind);
+  raw.message = d.message.c_str();
+  raw.position = {d.position.line, d.position.column, d.position.offset};
+  raw.end_offset = d.end_offset;
+  raw.hint = d.hint ? d.hint->c_str() : nullptr;
+  raw.has_opening = d.opening.has_value();
+  if (d.opening) raw.opening = {d.opening->line, d.opening->column, d.opening->offset};
+  return from_c(raw);
+}
+
+class CaseTable : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CaseTable, CompileGivesTheFirstDiagnosticThroughTheCApi) {
+  const Case& c = GetParam();
+  zorvi_result* result = zorvi_compile(c.source.data(), c.source.size(), ZORVI_OPT_UNSAFE);
+  ASSERT_NE(result, nullptr);
+  if (c.diagnostics.empty()) {
+    EXPECT_TRUE(zorvi_result_ok(result));
+  } else {
+    ASSERT_FALSE(zorvi_result_ok(result));
+    const json& first = c.diagnostics.front();
+    EXPECT_EQ(from_c(*zorvi_result_diagnostic(result)), first);
+    EXPECT_EQ(zorvi_result_message(result), first.at("message").get<std::string>());
+    EXPECT_EQ(zorvi_result_line(result), first.at("line").get<std::size_t>());
+    EXPECT_EQ(zorvi_result_column(result), first.at("column").get<std::size_t>());
+    EXPECT_EQ(zorvi_result_offset(result), first.at("offset").get<std::size_t>());
+    EXPECT_EQ(zorvi_result_html(result, nullptr), nullptr);
+  }
+  zorvi_result_free(result);
+}
+
+TEST_P(CaseTable, CheckGivesEveryDiagnosticThroughTheCApi) {
+  const Case& c = GetParam();
+  zorvi_diagnostics* list = zorvi_check(c.source.data(), c.source.size(), ZORVI_OPT_DEFAULT, 20);
+  ASSERT_NE(list, nullptr);
+  json got = json::array();
+  for (std::size_t i = 0; i < zorvi_diagnostics_count(list); ++i) {
+    got.push_back(from_c(*zorvi_diagnostics_at(list, i)));
+  }
+  EXPECT_EQ(got, c.diagnostics);
+  EXPECT_EQ(zorvi_diagnostics_at(list, zorvi_diagnostics_count(list)), nullptr);
+  EXPECT_FALSE(zorvi_diagnostics_truncated(list));
+  zorvi_diagnostics_free(list);
+}
+
+TEST_P(CaseTable, BothGiveTheSameThroughTheCppApi) {
+  const Case& c = GetParam();
+  const zorvi::Compiled compiled = zorvi::compile(c.source);
+  EXPECT_EQ(compiled.ok(), c.diagnostics.empty());
+  if (!compiled) {
+    EXPECT_EQ(from_cpp(compiled.diagnostic()), c.diagnostics.front());
+  }
+  json got = json::array();
+  for (const zorvi::Diagnostic& d : zorvi::check(c.source)) got.push_back(from_cpp(d));
+  EXPECT_EQ(got, c.diagnostics);
+}
+
+std::string case_name(const ::testing::TestParamInfo<Case>& info) {
+  std::string name;
+  for (const char c : info.param.name) {
+    name.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(BrokenDocuments, CaseTable, ::testing::ValuesIn(load_cases()), case_name);
+
+}  // namespace

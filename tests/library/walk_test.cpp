@@ -1,0 +1,237 @@
+// The walk: every node kind with its source range, heading levels, the texts of leaves, a
+// million levels of nesting, a callback that stops it, recovery after errors, and exceptions
+// thrown by a C++ visitor.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "zorvi/zorvi.h"
+#include "zorvi/zorvi.hpp"
+
+namespace {
+
+const char* kind_name(zorvi::NodeKind kind) {
+  static const char* const names[] = {"paragraph", "heading", "list", "comment", "item", "bold",
+                                      "italic",    "text",    "code", "image",   "link"};
+  return names[static_cast<int>(kind)];
+}
+
+// Records each node as its kind and the source it covers, and each leave as "/kind".
+struct Recorder {
+  std::string_view source;
+  std::vector<std::string> events;
+  int depth = 0;
+
+  void enter(const zorvi::Node& node) {
+    ++depth;
+    ASSERT_LE(node.begin, node.end);
+    ASSERT_LE(node.end, source.size());
+    std::string event = kind_name(node.kind);
+    if (node.kind == zorvi::NodeKind::heading) event += std::to_string(node.heading_level);
+    event += " '" + std::string(source.substr(node.begin, node.end - node.begin)) + "'";
+    if (!node.text.empty() && node.kind != zorvi::NodeKind::text) {
+      event += " text '" + std::string(node.text) + "'";
+    }
+    if (!node.alt.empty()) event += " alt '" + std::string(node.alt) + "'";
+    if (!node.target.empty()) event += " target '" + std::string(node.target) + "'";
+    events.push_back(event);
+  }
+  void leave(const zorvi::Node& node) {
+    --depth;
+    events.push_back(std::string("/") + kind_name(node.kind));
+  }
+};
+
+std::vector<std::string> walk_events(std::string_view source, zorvi::Walked* walked = nullptr,
+                                     bool recover = false) {
+  Recorder recorder{source, {}, 0};
+  zorvi::Options options;
+  options.recover = recover;
+  const zorvi::Walked result = zorvi::walk(source, recorder, options);
+  EXPECT_EQ(recorder.depth, 0) << "every entered node is left";
+  if (walked) *walked = result;
+  return recorder.events;
+}
+
+TEST(Walk, EveryKindWithItsRange) {
+  const std::string source =
+      "<3 Title\n# note\nSome _bold_ and *it* <c>.\n~ a\n~ >(%[d][t][h])<\n>($[A][c.png])<\n";
+  zorvi::Walked walked;
+  const std::vector<std::string> want = {
+      "heading1 '<3 Title'",
+      "text ' Title'",
+      "/text",
+      "/heading",
+      "comment '# note' text '# note'",
+      "/comment",
+      "paragraph 'Some _bold_ and *it* <c>.'",
+      "text 'Some '",
+      "/text",
+      "bold '_bold_'",
+      "text 'bold'",
+      "/text",
+      "/bold",
+      "text ' and '",
+      "/text",
+      "italic '*it*'",
+      "text 'it'",
+      "/text",
+      "/italic",
+      "text ' '",
+      "/text",
+      "code '<c>' text 'c'",
+      "/code",
+      "text '.'",
+      "/text",
+      "/paragraph",
+      "list '~ a\n~ >(%[d][t][h])<'",
+      "item '~ a'",
+      "text ' a'",
+      "/text",
+      "/item",
+      "item '~ >(%[d][t][h])<'",
+      "text ' '",
+      "/text",
+      "link '>(%[d][t][h])<' text 't' alt 'd' target 'h'",
+      "/link",
+      "/item",
+      "/list",
+      "paragraph '>($[A][c.png])<'",
+      "image '>($[A][c.png])<' alt 'A' target 'c.png'",
+      "/image",
+      "/paragraph",
+  };
+  EXPECT_EQ(walk_events(source, &walked), want);
+  EXPECT_TRUE(walked.ok());
+}
+
+TEST(Walk, RangesAtLineEndsAndTheEndOfTheSource) {
+  // Headings count their markers; a paragraph stops before a '~' on its line; a span cut off by
+  // the end runs to it; CRLF ends are outside statements and items; a heading goes on after a
+  // nested item consumed its line break.
+  EXPECT_EQ(walk_events("<3<3<3 x"),
+            (std::vector<std::string>{"heading3 '<3<3<3 x'", "text ' x'", "/text", "/heading"}));
+  EXPECT_EQ(walk_events("*a*~b\r\n"),
+            (std::vector<std::string>{"paragraph '*a*'", "italic '*a*'", "text 'a'", "/text",
+                                      "/italic", "/paragraph", "list '~b'", "item '~b'", "text 'b'",
+                                      "/text", "/item", "/list"}));
+  EXPECT_EQ(walk_events("_x"), (std::vector<std::string>{"paragraph '_x'", "bold '_x'", "text 'x'",
+                                                         "/text", "/bold", "/paragraph"}));
+  EXPECT_EQ(walk_events("<3 _x_~y\nz\n"),
+            (std::vector<std::string>{"heading1 '<3 _x_~y\nz'", "text ' '", "/text", "bold '_x_'",
+                                      "text 'x'", "/text", "/bold", "item '~y'", "text 'y'",
+                                      "/text", "/item", "text 'z'", "/text", "/heading"}));
+}
+
+TEST(Walk, AMillionLevels) {
+  constexpr std::size_t kDeep = 1000000;
+  const std::string source = std::string(kDeep, '~') + "x";
+  struct Counter {
+    std::size_t entered = 0, left = 0, depth = 0, deepest = 0, outermost_end = 0;
+    void enter(const zorvi::Node& node) {
+      if (node.kind == zorvi::NodeKind::list_item && depth == 1) outermost_end = node.end;
+      ++entered;
+      deepest = std::max(deepest, ++depth);
+    }
+    void leave(const zorvi::Node&) {
+      ++left;
+      --depth;
+    }
+  } counter;
+  EXPECT_TRUE(zorvi::walk(source, counter).ok());
+  EXPECT_EQ(counter.entered, kDeep + 2);  // the list, its items and the text
+  EXPECT_EQ(counter.left, counter.entered);
+  EXPECT_EQ(counter.deepest, kDeep + 2);
+  EXPECT_EQ(counter.outermost_end, source.size());
+}
+
+TEST(Walk, ACallbackStopsItAndEveryEnteredNodeIsLeft) {
+  const std::string source = "_a *b* c_\nnext\n";
+  struct StopAtB {
+    std::vector<std::string> events;
+    int depth = 0;
+    bool enter(const zorvi::Node& node) {
+      ++depth;
+      events.push_back(kind_name(node.kind));
+      return node.text != "b";
+    }
+    void leave(const zorvi::Node& node) {
+      --depth;
+      events.push_back(std::string("/") + kind_name(node.kind));
+    }
+  } visitor;
+  const zorvi::Walked walked = zorvi::walk(source, visitor);
+  EXPECT_TRUE(walked.stopped);
+  EXPECT_FALSE(walked.error);
+  EXPECT_EQ(visitor.depth, 0);
+  EXPECT_EQ(visitor.events,
+            (std::vector<std::string>{"paragraph", "bold", "text", "/text", "italic", "text",
+                                      "/text", "/italic", "/bold", "/paragraph"}));
+}
+
+int stop_with_seven(const zorvi_node* node, void*) { return node->kind == ZORVI_NODE_TEXT ? 7 : 0; }
+
+TEST(Walk, TheCApiGivesTheStoppingValueOrMinusOneWithTheError) {
+  zorvi_walker walker{};
+  walker.abi_version = ZORVI_WALKER_ABI_VERSION;
+  walker.enter = stop_with_seven;
+  const char ok[] = "a\n";
+  EXPECT_EQ(zorvi_walk(ok, 2, 0, &walker, nullptr, nullptr), 7);
+
+  const char broken[] = "]";
+  zorvi_result* failure = nullptr;
+  EXPECT_EQ(zorvi_walk(broken, 1, 0, &walker, nullptr, &failure), -1);
+  ASSERT_NE(failure, nullptr);
+  EXPECT_STREQ(zorvi_result_message(failure), "Expected an inline element.");
+  zorvi_result_free(failure);
+
+  walker.abi_version = ZORVI_WALKER_ABI_VERSION + 1;
+  EXPECT_EQ(zorvi_walk(ok, 2, 0, &walker, nullptr, &failure), -1);
+  EXPECT_EQ(failure, nullptr);
+}
+
+TEST(Walk, AnErrorLeavesTheOpenNodesAtItsOffset) {
+  zorvi::Walked walked;
+  EXPECT_EQ(walk_events("a _b\nc\n", &walked),
+            (std::vector<std::string>{"paragraph 'a _b'", "text 'a '", "/text", "bold '_b'",
+                                      "text 'b'", "/text", "/bold", "/paragraph"}));
+  ASSERT_TRUE(walked.error);
+  EXPECT_EQ(walked.error->position.offset, 4u);
+  ASSERT_TRUE(walked.error->hint);
+}
+
+TEST(Walk, RecoveryResumesOnTheNextLine) {
+  zorvi::Walked walked;
+  EXPECT_EQ(walk_events("a ]\nb _c\nd\n", &walked, true),
+            (std::vector<std::string>{"paragraph 'a '", "text 'a '", "/text", "/paragraph",
+                                      "paragraph 'b _c'", "text 'b '", "/text", "bold '_c'",
+                                      "text 'c'", "/text", "/bold", "/paragraph", "paragraph 'd'",
+                                      "text 'd'", "/text", "/paragraph"}));
+  ASSERT_TRUE(walked.error);
+  EXPECT_EQ(walked.error->position.offset, 2u);  // the first error, as compile reports it
+}
+
+TEST(Walk, SourcesThatFailWholeGiveNoNode) {
+  for (const std::string& source : {std::string(), std::string("\n\n"), std::string("a\xff")}) {
+    zorvi::Walked walked;
+    EXPECT_TRUE(walk_events(source, &walked).empty());
+    EXPECT_TRUE(walked.error);
+  }
+}
+
+TEST(Walk, AnExceptionFromTheVisitorIsRethrown) {
+  struct Throwing {
+    int depth = 0;
+    void enter(const zorvi::Node& node) {
+      ++depth;
+      if (node.kind == zorvi::NodeKind::text) throw std::runtime_error("visitor failed");
+    }
+    void leave(const zorvi::Node&) { --depth; }
+  } visitor;
+  EXPECT_THROW(zorvi::walk("_a_\n", visitor), std::runtime_error);
+  EXPECT_EQ(visitor.depth, 0);
+}
+
+}  // namespace
