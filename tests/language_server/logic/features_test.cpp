@@ -126,11 +126,12 @@ TEST(SemanticTokens, PositionsAndLengthsInEachEncoding) {
 }
 
 TEST(SemanticTokens, SpansAcrossLinesAreSplitPerLine) {
-  // The list item nested in the bold span takes the line break, so the span goes on.
-  const Document document("_a~b\nc_", 1);
+  // A `~` right after `_` opens a list item nested in the bold span; it takes the line break,
+  // so the span goes on into the next line.
+  const Document document("_~b\nc_", 1);
   EXPECT_EQ(semantic_tokens(document, Encoding::utf16), (Tokens{
-                                                            0, 0, 2, bold, b,  //
-                                                            0, 2, 1, op,   b,  //
+                                                            0, 0, 1, bold, b,  //
+                                                            0, 1, 1, op,   b,  //
                                                             0, 1, 1, bold, b,  //
                                                             1, 0, 2, bold, b,  //
                                                         }));
