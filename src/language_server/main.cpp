@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   }
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::printf(
-        "usage: zorvi-language-server\n"
+        "usage: zorvi-language-server [--stdio]\n"
         "Speaks the Language Server Protocol on standard input and output; an editor starts it.\n");
     return 0;
   }

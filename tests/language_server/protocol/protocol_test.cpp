@@ -3,6 +3,9 @@
 // document requests, malformed frames and messages, and the lifecycle's exit statuses.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -389,6 +392,48 @@ TEST(Lifecycle, EndOfInputAfterShutdownIsZero) {
   server.request(2, "shutdown", nullptr);
   ASSERT_TRUE(server.response(2));
   server.close_input();
+  EXPECT_EQ(server.wait_exit(), 0);
+}
+
+std::string read_all(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(CommandLine, VersionHelpAndArguments) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string output;
+    std::string error;
+    int status;
+  };
+  const Case cases[] = {
+      {{"--version"}, "zorvi-language-server 0.3.0\n", "", 0},
+      {{"-v"}, "zorvi-language-server 0.3.0\n", "", 0},
+      {{"--help"},
+       "usage: zorvi-language-server [--stdio]\n"
+       "Speaks the Language Server Protocol on standard input and output; an editor starts it.\n",
+       "",
+       0},
+      {{"--port=1"}, "", "zorvi-language-server: unknown argument \"--port=1\" (try --help)\n", 2},
+  };
+  const std::string error_path = ::testing::TempDir() + "language_server_stderr";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    ServerProcess server(ZORVI_LANGUAGE_SERVER, c.arguments, error_path);
+    EXPECT_EQ(server.all_output(), c.output);
+    EXPECT_EQ(server.wait_exit(), c.status);
+    EXPECT_EQ(read_all(error_path), c.error);
+  }
+  std::remove(error_path.c_str());
+}
+
+TEST(CommandLine, StdioIsTheDefaultTransport) {
+  ServerProcess server(ZORVI_LANGUAGE_SERVER, {"--stdio"});
+  ASSERT_TRUE(server.initialize());
+  server.request(2, "shutdown", nullptr);
+  ASSERT_TRUE(server.response(2));
+  server.notify("exit", nullptr);
   EXPECT_EQ(server.wait_exit(), 0);
 }
 

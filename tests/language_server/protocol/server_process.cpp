@@ -14,7 +14,8 @@
 
 namespace zorvi::testing {
 
-ServerProcess::ServerProcess(const std::string& program) {
+ServerProcess::ServerProcess(const std::string& program, const std::vector<std::string>& arguments,
+                             const std::string& error_path) {
   // A server that has exited must not end the test through SIGPIPE on the next write.
   ::signal(SIGPIPE, SIG_IGN);
   int to_server[2];
@@ -24,10 +25,18 @@ ServerProcess::ServerProcess(const std::string& program) {
   }
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   if (pid_ == 0) {
     ::dup2(to_server[0], 0);
     ::dup2(from_server[1], 1);
-    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    if (!error_path.empty()) {
+      const int error = ::open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (error < 0) ::_exit(126);
+      ::dup2(error, 2);
+    }
+    ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
   ::close(to_server[0]);
@@ -159,6 +168,12 @@ std::optional<Json> ServerProcess::initialize(std::optional<std::vector<std::str
   auto result = response(1);
   notify("initialized", Json::object());
   return result;
+}
+
+std::string ServerProcess::all_output(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  arrived_.wait_for(lock, timeout, [this] { return output_closed_; });
+  return buffer_;
 }
 
 std::optional<int> ServerProcess::wait_exit(std::chrono::milliseconds timeout) {

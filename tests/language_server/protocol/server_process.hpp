@@ -23,7 +23,10 @@ using namespace std::chrono_literals;
 
 class ServerProcess {
  public:
-  explicit ServerProcess(const std::string& program);
+  // Starts the program with these arguments; its standard error goes to error_path when one is
+  // given, else to the test's own.
+  explicit ServerProcess(const std::string& program, const std::vector<std::string>& arguments = {},
+                         const std::string& error_path = "");
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
@@ -50,6 +53,8 @@ class ServerProcess {
 
   // The exit status once the server has ended, or nothing when it has not in time.
   std::optional<int> wait_exit(std::chrono::milliseconds timeout = 10s);
+  // Everything the server wrote to its standard output once it has closed it.
+  std::string all_output(std::chrono::milliseconds timeout = 10s);
 
  private:
   void read_output();
