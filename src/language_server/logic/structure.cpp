@@ -102,6 +102,7 @@ void close_sections(std::string_view text, std::vector<HeadingSection>& headings
     while (!open.empty() && headings[open.back()].level >= level) {
       HeadingSection& heading = headings[open.back()];
       heading.section_end = std::max(end, heading.end);
+      heading.section_boundary = boundary;
       open.pop_back();
     }
   };

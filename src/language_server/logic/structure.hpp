@@ -20,6 +20,8 @@ struct HeadingSection {
   // Up to the next heading of the same or a higher level (or the end of the document), without
   // the blank space before it.
   std::size_t section_end = 0;
+  // Where the heading that ends the section begins; the text's size when none does.
+  std::size_t section_boundary = 0;
 };
 
 struct ListBlock {

@@ -92,6 +92,12 @@ TEST(Folding, SectionsAndListsOfMoreThanOneLine) {
   EXPECT_EQ(folding_ranges(document), (std::vector<FoldingLines>{{0, 5}, {2, 4}, {7, 9}, {8, 9}}));
 }
 
+TEST(Folding, ASectionEndsBeforeTheLineOfAHeadingThatBeginsMidLine) {
+  // "I <3 B" is a paragraph "I " of A's section, then the heading B.
+  const Document document("<3 A\ntext\nmore\nI <3 B\nb\n", 1);
+  EXPECT_EQ(folding_ranges(document), (std::vector<FoldingLines>{{0, 2}, {3, 4}}));
+}
+
 // Tokens as five numbers each: line delta, start delta, length, type, modifiers.
 using Tokens = std::vector<std::uint32_t>;
 constexpr std::uint32_t keyword = 0, op = 1, comment = 2, string = 3, function = 4, macro = 5,
