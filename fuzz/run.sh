@@ -36,8 +36,8 @@ max_len_of() {
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVI_FUZZ=ON -DZORVI_SANITIZE=ON \
-  -DZORVI_BUILD_TESTS=OFF -DZORVI_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j2 --target "${harnesses[@]/#/fuzz_}"
+  -DZORVI_BUILD_TESTS=OFF -DZORVI_BUILD_BENCH=OFF -DZORVI_WERROR=ON >/dev/null
+cmake --build "$build" -j2 --target "${harnesses[@]/#/zorvi_fuzz_}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -55,7 +55,7 @@ for harness in "${harnesses[@]}"; do
   [[ -f $dict ]] && options+=(-dict="$dict")
 
   status=0
-  "$build/fuzz/fuzz_$harness" "${options[@]}" "$work/$harness/corpus" >"$work/$harness/log" 2>&1 ||
+  "$build/fuzz/zorvi_fuzz_$harness" "${options[@]}" "$work/$harness/corpus" >"$work/$harness/log" 2>&1 ||
     status=$?
   runs=$(grep -o 'Done [0-9]* runs' "$work/$harness/log" | tail -n 1 | cut -d' ' -f2)
   findings=$(find "$work/$harness/artifacts" -type f ! -name 'slow-unit-*' | wc -l)
