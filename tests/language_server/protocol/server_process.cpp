@@ -3,19 +3,35 @@
 #include "server_process.hpp"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace zorvi::testing {
 
+namespace {
+
+std::string unique_error_path() {
+  static std::atomic<int> count{0};
+  return ::testing::TempDir() + "language_server_" + std::to_string(::getpid()) + "_" +
+         std::to_string(count++) + ".stderr";
+}
+
+}  // namespace
+
 ServerProcess::ServerProcess(const std::string& program, const std::vector<std::string>& arguments,
-                             const std::string& error_path) {
+                             const std::string& error_path)
+    : quiet_path_(error_path.empty() ? unique_error_path() : "") {
   // A server that has exited must not end the test through SIGPIPE on the next write.
   ::signal(SIGPIPE, SIG_IGN);
   int to_server[2];
@@ -31,8 +47,9 @@ ServerProcess::ServerProcess(const std::string& program, const std::vector<std::
   if (pid_ == 0) {
     ::dup2(to_server[0], 0);
     ::dup2(from_server[1], 1);
-    if (!error_path.empty()) {
-      const int error = ::open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string& errors = error_path.empty() ? quiet_path_ : error_path;
+    {
+      const int error = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (error < 0) ::_exit(126);
       ::dup2(error, 2);
     }
@@ -55,6 +72,11 @@ ServerProcess::~ServerProcess() {
   }
   reader_.join();
   ::close(output_);
+  std::ifstream written(quiet_path_, std::ios::binary);
+  const std::string errors{std::istreambuf_iterator<char>(written),
+                           std::istreambuf_iterator<char>()};
+  if (!errors.empty()) ADD_FAILURE() << "the server wrote to standard error: " << errors;
+  std::remove(quiet_path_.c_str());
 }
 
 void ServerProcess::read_output() {

@@ -24,7 +24,8 @@ using namespace std::chrono_literals;
 class ServerProcess {
  public:
   // Starts the program with these arguments; its standard error goes to error_path when one is
-  // given, else to the test's own.
+  // given. Otherwise the server must write nothing there: anything it wrote fails the test when
+  // the process object goes away.
   explicit ServerProcess(const std::string& program, const std::vector<std::string>& arguments = {},
                          const std::string& error_path = "");
   ~ServerProcess();
@@ -63,6 +64,7 @@ class ServerProcess {
   std::optional<Json> first_matching(const std::function<bool(const Json&)>& wanted,
                                      std::chrono::milliseconds timeout);
 
+  std::string quiet_path_;  // where standard error goes when it must stay empty
   pid_t pid_ = -1;
   int input_ = -1;
   int output_ = -1;
