@@ -29,20 +29,24 @@ extern "C" {
 #define ZORVI_VERSION_PATCH 0
 #define ZORVI_VERSION_STRING "0.3.0"
 
-/* Options, one bit each; combine them with '|'. */
-#define ZORVI_OPT_DEFAULT 0u         /* safe output: text escaped, dangerous URLs dropped */
-#define ZORVI_OPT_UNSAFE (1u << 0)   /* the format's own output, exactly what `zorvi --build` writes */
-#define ZORVI_OPT_RECOVER (1u << 1)  /* zorvi_walk: after an error, resume at the next line */
-#define ZORVI_OPT_VALID_UTF8 (1u << 2) /* the caller has checked the text is UTF-8; skip the check */
+/* Options, one bit each; combine them with '|'.
+ *   ZORVI_OPT_DEFAULT     safe output: text escaped, dangerous URLs dropped
+ *   ZORVI_OPT_UNSAFE      the format's own output, exactly what `zorvi --build` writes
+ *   ZORVI_OPT_RECOVER     zorvi_walk: after an error, resume at the next line
+ *   ZORVI_OPT_VALID_UTF8  the caller has checked that the text is UTF-8; skip the check */
+#define ZORVI_OPT_DEFAULT 0u
+#define ZORVI_OPT_UNSAFE (1u << 0)
+#define ZORVI_OPT_RECOVER (1u << 1)
+#define ZORVI_OPT_VALID_UTF8 (1u << 2)
 
 /* Why a document failed. */
 typedef enum zorvi_error_kind {
-  ZORVI_ERROR_NONE = 0,          /* success */
-  ZORVI_ERROR_SYNTAX = 1,        /* a parser message, such as "Expected an inline element." */
-  ZORVI_ERROR_EMPTY_SOURCE = 2,  /* "The supplied string cannot be empty." */
-  ZORVI_ERROR_NO_STATEMENT = 3,  /* "Statement vector cannot be empty.": only line breaks */
-  ZORVI_ERROR_INVALID_UTF8 = 4,  /* "stream did not contain valid UTF-8" */
-  ZORVI_ERROR_WRITE = 5          /* zorvi_render: the write callback asked to stop */
+  ZORVI_ERROR_NONE = 0,         /* success */
+  ZORVI_ERROR_SYNTAX = 1,       /* a parser message, such as "Expected an inline element." */
+  ZORVI_ERROR_EMPTY_SOURCE = 2, /* "The supplied string cannot be empty." */
+  ZORVI_ERROR_NO_STATEMENT = 3, /* "Statement vector cannot be empty.": only line breaks */
+  ZORVI_ERROR_INVALID_UTF8 = 4, /* "stream did not contain valid UTF-8" */
+  ZORVI_ERROR_WRITE = 5         /* zorvi_render: the write callback asked to stop */
 } zorvi_error_kind;
 
 /* A place in the source. */
@@ -55,10 +59,10 @@ typedef struct zorvi_position {
 /* One error. Owned by the result or diagnostics list it came from. */
 typedef struct zorvi_diagnostic {
   zorvi_error_kind kind;
-  const char *message;     /* the format's message, NUL-terminated */
+  const char* message;     /* the format's message, NUL-terminated */
   zorvi_position position; /* the first character of the token at which parsing failed */
   size_t end_offset;       /* just past that token; equal to position.offset at the end */
-  const char *hint;        /* plain words on what is wrong and where it began; NULL if none */
+  const char* hint;        /* plain words on what is wrong and where it began; NULL if none */
   int has_opening;         /* non-zero when the error lies inside a construct never closed */
   zorvi_position opening;  /* the marker that opened it (`_`, `*`, `<`, `>(%[` or `>($[`) */
 } zorvi_diagnostic;
@@ -69,23 +73,23 @@ typedef struct zorvi_result zorvi_result;
 
 /* Compiles the whole text. Returns a result to free with zorvi_result_free, or NULL only when
  * memory runs out. Safe by default; ZORVI_OPT_UNSAFE gives the format's own output. */
-ZORVI_API zorvi_result *zorvi_compile(const char *text, size_t length, unsigned options);
+ZORVI_API zorvi_result* zorvi_compile(const char* text, size_t length, unsigned options);
 
 /* Non-zero when the compile succeeded. */
-ZORVI_API int zorvi_result_ok(const zorvi_result *result);
+ZORVI_API int zorvi_result_ok(const zorvi_result* result);
 /* The HTML, NUL-terminated, with its length in bytes stored in *length when length is not NULL.
  * NULL on failure. */
-ZORVI_API const char *zorvi_result_html(const zorvi_result *result, size_t *length);
+ZORVI_API const char* zorvi_result_html(const zorvi_result* result, size_t* length);
 /* The format's message; NULL on success. */
-ZORVI_API const char *zorvi_result_message(const zorvi_result *result);
+ZORVI_API const char* zorvi_result_message(const zorvi_result* result);
 /* Where the error is (see zorvi_position); 0 on success. */
-ZORVI_API size_t zorvi_result_line(const zorvi_result *result);
-ZORVI_API size_t zorvi_result_column(const zorvi_result *result);
-ZORVI_API size_t zorvi_result_offset(const zorvi_result *result);
+ZORVI_API size_t zorvi_result_line(const zorvi_result* result);
+ZORVI_API size_t zorvi_result_column(const zorvi_result* result);
+ZORVI_API size_t zorvi_result_offset(const zorvi_result* result);
 /* The whole error, with its hint and opening marker; NULL on success. */
-ZORVI_API const zorvi_diagnostic *zorvi_result_diagnostic(const zorvi_result *result);
+ZORVI_API const zorvi_diagnostic* zorvi_result_diagnostic(const zorvi_result* result);
 /* Frees the result and everything it owns. NULL is allowed; freeing twice is not. */
-ZORVI_API void zorvi_result_free(zorvi_result *result);
+ZORVI_API void zorvi_result_free(zorvi_result* result);
 
 /* ---- Every error of a document ------------------------------------------------------------ */
 
@@ -95,16 +99,16 @@ typedef struct zorvi_diagnostics zorvi_diagnostics;
  * the start of the next line; the first error is always the one zorvi_compile reports. The text
  * passes exactly when the list is empty. Produces no HTML. Returns a list to free with
  * zorvi_diagnostics_free, or NULL only when memory runs out. */
-ZORVI_API zorvi_diagnostics *zorvi_check(const char *text, size_t length, unsigned options,
+ZORVI_API zorvi_diagnostics* zorvi_check(const char* text, size_t length, unsigned options,
                                          size_t max_errors);
-ZORVI_API size_t zorvi_diagnostics_count(const zorvi_diagnostics *diagnostics);
+ZORVI_API size_t zorvi_diagnostics_count(const zorvi_diagnostics* diagnostics);
 /* The error at index (in source order), or NULL when index is not below the count. */
-ZORVI_API const zorvi_diagnostic *zorvi_diagnostics_at(const zorvi_diagnostics *diagnostics,
+ZORVI_API const zorvi_diagnostic* zorvi_diagnostics_at(const zorvi_diagnostics* diagnostics,
                                                        size_t index);
 /* Non-zero when checking stopped at max_errors with more of the text unchecked. */
-ZORVI_API int zorvi_diagnostics_truncated(const zorvi_diagnostics *diagnostics);
+ZORVI_API int zorvi_diagnostics_truncated(const zorvi_diagnostics* diagnostics);
 /* Frees the list. NULL is allowed. */
-ZORVI_API void zorvi_diagnostics_free(zorvi_diagnostics *diagnostics);
+ZORVI_API void zorvi_diagnostics_free(zorvi_diagnostics* diagnostics);
 
 /* ---- Walking a document ------------------------------------------------------------------- */
 
@@ -146,10 +150,10 @@ typedef struct zorvi_node {
 typedef struct zorvi_walker {
   unsigned abi_version; /* ZORVI_WALKER_ABI_VERSION */
   /* Called for every node in source order, parents before their children. */
-  int (*enter)(const zorvi_node *node, void *userdata);
+  int (*enter)(const zorvi_node* node, void* userdata);
   /* Called when a node ends, children before their parents; may be NULL. Every entered node is
    * left, also when an error or a callback ends the walk. */
-  int (*leave)(const zorvi_node *node, void *userdata);
+  int (*leave)(const zorvi_node* node, void* userdata);
 } zorvi_walker;
 
 /* Walks the document's nodes without building a tree and without recursion, so any nesting depth
@@ -158,25 +162,25 @@ typedef struct zorvi_walker {
  * failure is not NULL, *failure receives a result describing the first error (free it with
  * zorvi_result_free), or NULL when memory ran out. Without ZORVI_OPT_RECOVER the walk ends at the
  * first error; with it, the nodes still open are left and the walk resumes at the next line. */
-ZORVI_API int zorvi_walk(const char *text, size_t length, unsigned options,
-                         const zorvi_walker *walker, void *userdata, zorvi_result **failure);
+ZORVI_API int zorvi_walk(const char* text, size_t length, unsigned options,
+                         const zorvi_walker* walker, void* userdata, zorvi_result** failure);
 
 /* ---- Streaming output --------------------------------------------------------------------- */
 
 /* Receives the HTML in pieces, in order. Returns 0 to go on; any other value stops the output. */
-typedef int (*zorvi_write_callback)(const char *bytes, size_t length, void *userdata);
+typedef int (*zorvi_write_callback)(const char* bytes, size_t length, void* userdata);
 
 /* Compiles like zorvi_compile but hands the HTML to write in pieces instead of keeping it. The
  * whole text is checked before the first call of write, so a text with an error writes nothing.
  * Returns a result without HTML to free with zorvi_result_free, or NULL when memory runs out; a
  * write callback that stops the output gives kind ZORVI_ERROR_WRITE. */
-ZORVI_API zorvi_result *zorvi_render(const char *text, size_t length, unsigned options,
-                                     zorvi_write_callback write, void *userdata);
+ZORVI_API zorvi_result* zorvi_render(const char* text, size_t length, unsigned options,
+                                     zorvi_write_callback write, void* userdata);
 
 /* ---- Version ------------------------------------------------------------------------------ */
 
 /* "0.3.0". */
-ZORVI_API const char *zorvi_version(void);
+ZORVI_API const char* zorvi_version(void);
 
 #ifdef __cplusplus
 }

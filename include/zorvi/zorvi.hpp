@@ -166,8 +166,13 @@ struct WalkContext {
 
   Node convert(const zorvi_node& raw) const {
     auto view = [this](zorvi_span span) { return source.substr(span.offset, span.length); };
-    return Node{static_cast<NodeKind>(raw.kind), raw.begin,     raw.end,         raw.heading_level,
-                view(raw.text),                  view(raw.alt), view(raw.target)};
+    return Node{static_cast<NodeKind>(raw.kind),
+                raw.begin,
+                raw.end,
+                raw.heading_level,
+                view(raw.text),
+                view(raw.alt),
+                view(raw.target)};
   }
   // A visitor's bool says whether to go on; void means always.
   template <typename Call>

@@ -67,7 +67,7 @@ class RangeSink final : public zorvi::core::DocumentSink, public zorvi::library:
       node.begin = stream_->offset(position - heading_level);  // the markers just read
     } else if (kind == StatementKind::Comment) {
       node.begin = stream_->offset(position - 1);  // the comment token just read
-      node.text = {node.begin, stream_->offset(position) - node.begin};
+      node.text = {node.begin, static_cast<std::size_t>(stream_->offset(position) - node.begin)};
     } else {
       node.begin = stream_->offset(position);
     }
