@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 zorvi=${ZORVI:-$root/build/release/zorvi}
-[ -x "$zorvi" ] || cmake --workflow --preset release >/dev/null
+[ -x "$zorvi" ] || (cd "$root" && cmake --workflow --preset release >/dev/null)
 runs=${1:-2000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -6,7 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 zorvi=${ZORVI:-$root/build/release/zorvi}
-[ -x "$zorvi" ] || cmake --workflow --preset release >/dev/null
+[ -x "$zorvi" ] || (cd "$root" && cmake --workflow --preset release >/dev/null)
 sizes=("$@")
 ((${#sizes[@]})) || sizes=(16)
 data=$("$root/bench/documents.sh" "${sizes[@]}")

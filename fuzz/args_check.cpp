@@ -17,6 +17,7 @@
 
 #include "arglib/arg_parser.hpp"
 #include "harness.hpp"
+#include "modules/cli/program_arguments.hpp"
 
 namespace zorvi::fuzz {
 
@@ -226,13 +227,11 @@ Result<void> check_input(std::string_view input) {
   // Any bytes: the library promises not to fail or overread on texts that are not UTF-8.
   const std::vector<std::string> texts = split_at_nul(input);
 
-  const std::vector<Registration> program = {
-      {"lint", true, "lints a Zorvi file"},
-      {"build", true, "compiles a Zorvi file"},
-      {"out", true, "the name of the output file"},
-      {"help", false, "displays usage information"},
-      {"version", false, "displays version information"},
-  };
+  std::vector<Registration> program;
+  for (const cli::ArgumentSpec& argument : cli::program_arguments) {
+    program.push_back(
+        {std::string(argument.name), argument.takes_data, std::string(argument.description)});
+  }
   if (auto checked = check_parser(program, texts); !checked) return checked;
 
   std::vector<Registration> decoded;

@@ -2,13 +2,13 @@
 # Builds the libFuzzer harnesses in build/fuzz and runs each for a bounded time on a temporary
 # copy of its corpus and findings; fails on any finding, whose input is kept under
 # build/fuzz/artifacts/HARNESS/. Prints the runs each harness reached.
-# Usage: fuzz/run.sh HARNESS|all SECONDS   (harnesses: compile, recovery, args, output_path)
+# Usage: fuzz/run.sh HARNESS|all SECONDS   (harnesses: compile, recovery, args, output_path, byte_scan)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 build=$root/build/fuzz
-all=(compile recovery args output_path)
+all=(compile recovery args output_path byte_scan)
 
 if [[ $# -ne 2 || ! $2 =~ ^[0-9]+$ ]]; then
   echo "usage: $0 HARNESS|all SECONDS (harnesses: ${all[*]})" >&2
@@ -28,15 +28,15 @@ seconds=$2
 # paths do not.
 max_len_of() {
   case $1 in
-    compile | recovery) echo 4096 ;;
+    compile | recovery | byte_scan) echo 4096 ;;
     *) echo 512 ;;
   esac
 }
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVI_FUZZ=ON -DZORVI_SANITIZE=ON \
-  -DZORVI_BUILD_TESTS=OFF -DZORVI_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j2 --target "${harnesses[@]/#/fuzz_}"
+  -DZORVI_BUILD_TESTS=OFF -DZORVI_BUILD_BENCH=OFF -DZORVI_WERROR=ON >/dev/null
+cmake --build "$build" -j2 --target "${harnesses[@]/#/zorvi_fuzz_}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -54,7 +54,7 @@ for harness in "${harnesses[@]}"; do
   [[ -f $dict ]] && options+=(-dict="$dict")
 
   status=0
-  "$build/fuzz/fuzz_$harness" "${options[@]}" "$work/$harness/corpus" >"$work/$harness/log" 2>&1 ||
+  "$build/fuzz/zorvi_fuzz_$harness" "${options[@]}" "$work/$harness/corpus" >"$work/$harness/log" 2>&1 ||
     status=$?
   runs=$(grep -o 'Done [0-9]* runs' "$work/$harness/log" | tail -n 1 | cut -d' ' -f2)
   findings=$(find "$work/$harness/artifacts" -type f ! -name 'slow-unit-*' | wc -l)

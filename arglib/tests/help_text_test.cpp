@@ -12,10 +12,10 @@ namespace {
 
 using arglib::ArgParser;
 using arglib::Argument;
-using arglib_test::compiler_like;
 using arglib_test::gives;
 using arglib_test::gives_or_fails;
 using arglib_test::make_parser;
+using arglib_test::sample_program;
 
 struct HelpCase {
   const char* label;
@@ -25,10 +25,10 @@ struct HelpCase {
 };
 
 const HelpCase kHelpCases[] = {
-    {"compiler-like program", compiler_like(),
-     "-b --build build DATA  compiles a Zorvi file\n"
+    {"sample program", sample_program(),
+     "-b --build build DATA  compiles a source file\n"
      "-v --version version   displays version information\n"
-     "-l --lint lint DATA    lints a Zorvi file\n"
+     "-l --lint lint DATA    checks a source file\n"
      "-o --out out DATA      the name of the output file\n"
      "-h --help help         displays usage information",
      ""},
@@ -107,7 +107,7 @@ TEST(HelpText, DescriptionsStartInOneColumnOfCharacters) {
 }
 
 TEST(HelpText, DoesNotDependOnParsing) {
-  ArgParser parser = make_parser(compiler_like());
+  ArgParser parser = make_parser(sample_program());
   const auto help_before = parser.help_text();
   const std::string version_before = parser.version_text();
   ASSERT_TRUE(parser.parse({"-hv"}).ok());

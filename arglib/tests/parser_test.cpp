@@ -14,14 +14,14 @@ namespace {
 
 using arglib::Argument;
 using arglib::ParsedArgument;
-using arglib_test::compiler_like;
 using arglib_test::fails_with;
 using arglib_test::gives;
 using arglib_test::make_parser;
+using arglib_test::sample_program;
 using arglib_test::succeeds;
 
 TEST(Lookup, NamesMatchExactly) {
-  const std::vector<Argument>& registry = compiler_like();
+  const std::vector<Argument>& registry = sample_program();
   EXPECT_TRUE(arglib::is_registered(registry, "out"));
   EXPECT_FALSE(arglib::is_registered(registry, "ou"));
   EXPECT_FALSE(arglib::is_registered(registry, "output"));
@@ -65,7 +65,7 @@ TEST(Lookup, LetterResolvesOnlyToASingleName) {
   }
 }
 
-// Registrations other than the compiler-like ones, for the cases that need them.
+// Registrations other than the sample program's, for the cases that need them.
 const std::vector<Argument> kSharedLetter = {{"alpha", false, ""}, {"atom", true, ""}};
 const std::vector<Argument> kNonAscii = {{"\xC3\xA9t\xC3\xA9", true, ""}, {"\xC3\xBC", false, ""}};
 const std::vector<Argument> kOddNames = {{"", false, ""}, {"-x", true, ""}, {"a b", false, ""}};
@@ -75,7 +75,7 @@ struct ParseCase {
   std::vector<std::string> texts;
   std::vector<ParsedArgument> results;  // expected when `error` is empty
   std::string error;
-  const std::vector<Argument>* registry = &compiler_like();
+  const std::vector<Argument>* registry = &sample_program();
 };
 
 ParsedArgument flag(const char* name) { return {name, std::nullopt}; }

@@ -14,11 +14,11 @@ namespace {
 using arglib::ArgParser;
 using arglib::Argument;
 using arglib::ParsedArgument;
-using arglib_test::compiler_like;
 using arglib_test::fails_with;
 using arglib_test::gives;
 using arglib_test::gives_or_fails;
 using arglib_test::make_parser;
+using arglib_test::sample_program;
 using arglib_test::succeeds;
 
 // Snapshot of everything an ArgParser holds, to show a failing call left it untouched.
@@ -63,7 +63,7 @@ TEST(Registry, StartsEmptyAndKeepsRegistrationOrder) {
 }
 
 TEST(Registry, DuplicateNameFailsAndKeepsTheFirstRegistration) {
-  ArgParser parser = make_parser(compiler_like());
+  ArgParser parser = make_parser(sample_program());
   const State before(parser);
   EXPECT_TRUE(fails_with(parser.add_argument("lint", false, "other description"),
                          "The argument \"lint\" has already been set."));
@@ -78,7 +78,7 @@ TEST(Registry, DuplicateNameFailsAndKeepsTheFirstRegistration) {
 }
 
 TEST(Queries, BeforeParsing) {
-  const ArgParser parser = make_parser(compiler_like());
+  const ArgParser parser = make_parser(sample_program());
   EXPECT_FALSE(parser.is_set("help"));
   EXPECT_TRUE(fails_with(parser.get_data("out"), "Arguments not parsed yet."));
   EXPECT_TRUE(fails_with(parser.get_parsed("out"), "Arguments not parsed yet."));
@@ -92,7 +92,7 @@ struct QueryCase {
 };
 
 TEST(Queries, AnswerFromTheFirstOccurrence) {
-  ArgParser parser = make_parser(compiler_like());
+  ArgParser parser = make_parser(sample_program());
   ASSERT_TRUE(succeeds(parser.parse({"--lint", "a", "-h", "lint", "b"})));
   const QueryCase cases[] = {
       {"lint", true, "a", ""},
@@ -112,7 +112,7 @@ TEST(Queries, AnswerFromTheFirstOccurrence) {
 }
 
 TEST(ParseState, FailedParseChangesNothingAndAllowsAnother) {
-  ArgParser parser = make_parser(compiler_like());
+  ArgParser parser = make_parser(sample_program());
   const State before(parser);
   // Results collected before the failure must not survive it.
   EXPECT_TRUE(fails_with(parser.parse({"--help", "--lint", "a", "--bogus"}),
@@ -128,7 +128,7 @@ TEST(ParseState, ParseWithoutResultsLeavesTheParserUnparsed) {
   const std::vector<std::vector<std::string>> empty_parses = {{}, {"-"}, {"-", "-"}};
   for (const auto& texts : empty_parses) {
     SCOPED_TRACE(testing::PrintToString(texts));
-    ArgParser parser = make_parser(compiler_like());
+    ArgParser parser = make_parser(sample_program());
     const State before(parser);
     ASSERT_TRUE(succeeds(parser.parse(texts)));
     EXPECT_EQ(State(parser), before);
@@ -147,7 +147,7 @@ TEST(ParseState, SecondParseAfterRecordingFails) {
       {"--version"}, {}, {"-"}, {"--bogus"}, {"--out"}};
   for (const auto& texts : second_parses) {
     SCOPED_TRACE(testing::PrintToString(texts));
-    ArgParser parser = make_parser(compiler_like());
+    ArgParser parser = make_parser(sample_program());
     ASSERT_TRUE(succeeds(parser.parse({"--build", "a", "-o", "b"})));
     const State before(parser);
     EXPECT_TRUE(fails_with(parser.parse(texts), "Arguments already parsed."));
@@ -156,12 +156,12 @@ TEST(ParseState, SecondParseAfterRecordingFails) {
 }
 
 TEST(ParseState, RegisteringAfterParsingAppendsOnly) {
-  ArgParser parser = make_parser(compiler_like());
+  ArgParser parser = make_parser(sample_program());
   ASSERT_TRUE(succeeds(parser.parse({"--help"})));
   const std::vector<ParsedArgument> parsed = parser.parsed();
   ASSERT_TRUE(succeeds(parser.add_argument("extra", false, "added late")));
   EXPECT_EQ(parser.arguments().back(), (Argument{"extra", false, "added late"}));
-  EXPECT_EQ(parser.arguments().size(), compiler_like().size() + 1);
+  EXPECT_EQ(parser.arguments().size(), sample_program().size() + 1);
   EXPECT_EQ(parser.parsed(), parsed);
 }
 

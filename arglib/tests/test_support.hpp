@@ -1,5 +1,5 @@
 // Shared pieces of the argument library tests: readable printing of the library's records and
-// the registrations of a compiler-like program used as the common example.
+// the registrations of a sample program used as the common example.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -64,12 +64,11 @@ testing::AssertionResult gives_or_fails(const support::Result<T>& result, const 
   return error.empty() ? gives(result, value) : fails_with(result, error);
 }
 
-// A compiler-like program's registrations: lint, build and out take data; help and version
-// do not. The descriptions are those of the help text example.
-inline const std::vector<arglib::Argument>& compiler_like() {
+// A sample program's registrations: lint, build and out take data; help and version do not.
+inline const std::vector<arglib::Argument>& sample_program() {
   static const std::vector<arglib::Argument> registrations = {
-      {"lint", true, "lints a Zorvi file"},
-      {"build", true, "compiles a Zorvi file"},
+      {"lint", true, "checks a source file"},
+      {"build", true, "compiles a source file"},
       {"out", true, "the name of the output file"},
       {"help", false, "displays usage information"},
       {"version", false, "displays version information"},

@@ -1,6 +1,8 @@
 // End-to-end runs of the zorvi binary: each case starts in an empty temporary directory, runs
 // one or more command lines with a chosen umask, and checks both streams, the exit status and
-// every entry the directory holds afterwards (bytes and permission bits of each file).
+// every entry the directory holds afterwards (bytes and permission bits of each file). The
+// shared command-line cases (tests/cli/command_cases.cpp) run here too, besides the cases that
+// only a separate process can show: umasks, several runs, a full standard output.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,13 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "command_cases.hpp"
 #include "scratch_directory.hpp"
 
 namespace {
 
+using zorvi::testing::CommandCase;
 using zorvi::testing::directory;
 using zorvi::testing::file;
-using zorvi::testing::link;
+using zorvi::testing::os_error;
 using zorvi::testing::read_bytes;
 using zorvi::testing::ScratchDirectory;
 using zorvi::testing::Tree;
@@ -83,22 +87,8 @@ Captured run_zorvi(const Invocation& run, const std::string& work,
   return captured;
 }
 
-std::string os_error(int number) {
-  return std::string(std::strerror(number)) + " (os error " + std::to_string(number) + ")";
-}
-
-const std::string help_text =
-    "-b --build build DATA  compiles a Zorvi file\n"
-    "-v --version version   displays version information\n"
-    "-l --lint lint DATA    lints a Zorvi file\n"
-    "-o --out out DATA      the name of the output file\n"
-    "-h --help help         displays usage information\n";
-
-const std::string source = "<3 Title\nSome _bold_ and *italic* text.\n~ one\n~ two\n";
-const std::string html =
-    "<h1> Title</h1><p>Some <strong>bold</strong> and <i>italic</i> text.</p>"
-    "<ul><li> one</li><li> two</li></ul>";
-const std::string bad_source = "<3 Title # a comment cannot stand in a heading\n";
+const std::string& source = zorvi::testing::notes_source;
+const std::string& html = zorvi::testing::notes_html;
 
 const std::string tour_html =
     "<h1> A tour of Zorvi</h1>"
@@ -114,45 +104,14 @@ const std::string tour_html =
 
 const Tree notes = {{"notes.txt", file(source)}};
 
+// The cases only a separate process can show; the shared ones are in command_cases.cpp.
 std::vector<Case> cases() {
   const std::string refused_twice = "The path \"notes.html\" already exists.\n";
   return {
-      {"NoArguments", {}, {{{}, "", "Unrecognized arguments.\n"}}, {}},
-      {"Version", {}, {{{"--version"}, "Zorvi Compiler v.0.3.0\n", ""}}, {}},
-      {"HelpAndVersionGiveVersion", {}, {{{"-h", "-v"}, "Zorvi Compiler v.0.3.0\n", ""}}, {}},
-      {"Help", {}, {{{"-h"}, help_text, ""}}, {}},
-      {"HelpWithUnknownArgument",
-       {},
-       {{{"--help", "--nope"}, "", "CLI error: Unrecognized argument: \"nope\"\n"}},
-       {}},
-      {"OnlyOutBuildsNothing",
+      {"BuildBesideSourceWithUmask077",
        notes,
-       {{{"--out", "notes.html"}, "", "Unrecognized arguments.\n"}},
-       {}},
-      {"LintPasses",
-       notes,
-       {{{"--lint", "./notes.txt"}, "The file \"./notes.txt\" passed all checks.\n", ""}},
-       {}},
-      {"LintFails",
-       {{"bad.zv", file(bad_source)}},
-       {{{"lint", "bad.zv"}, "The file \"bad.zv\" did not pass all checks.\n", ""}},
-       {}},
-      {"LintWithOutWritesNothing",
-       notes,
-       {{{"-l", "notes.txt", "-o", "x.html"}, "The file \"notes.txt\" passed all checks.\n", ""}},
-       {}},
-      {"LintMissing",
-       {},
-       {{{"--lint", "missing.zv"}, "", "I/O error: " + os_error(ENOENT) + "\n"}},
-       {}},
-      {"LintEmpty",
-       {{"empty.zv", file("")}},
-       {{{"--lint", "empty.zv"}, "", "The supplied string cannot be empty.\n"}},
-       {}},
-      {"BuildBesideSourceWithUmask022",
-       notes,
-       {{{"--build", "notes.txt"}, "Compiled file \"notes.txt\"!\n", ""}},
-       {{"notes.html", file(html, 0644)}}},
+       {{{"--build", "notes.txt"}, "Compiled file \"notes.txt\"!\n", "", 0, 077}},
+       {{"notes.html", file(html, 0600)}}},
       {"BuildIntoNamedFileWithUmask0",
        {{"notes.txt", file(source)}, {"out", directory()}},
        {{{"-b", "notes.txt", "-o", "out/page.htm"},
@@ -161,69 +120,11 @@ std::vector<Case> cases() {
          0,
          0}},
        {{"out/page.htm", file(html, 0666)}}},
-      {"BuildInSubdirectory",
-       {{"docs", directory()}, {"docs/notes.txt", file(source)}},
-       {{{"build", "docs//notes.txt"}, "Compiled file \"docs//notes.txt\"!\n", ""}},
-       {{"docs/notes.html", file(html)}}},
       {"BuildTwiceRefusesTheSecond",
        notes,
        {{{"--build", "notes.txt"}, "Compiled file \"notes.txt\"!\n", ""},
         {{"--build", "notes.txt"}, "", refused_twice, 0, 0}},
        {{"notes.html", file(html, 0644)}}},
-      {"BuildIntoExistingDirectory",
-       {{"notes.txt", file(source)}, {"site", directory()}},
-       {{{"--build", "notes.txt", "--out", "site"}, "", "The path \"site\" already exists.\n"}},
-       {}},
-      {"BuildOntoItsSource",
-       notes,
-       {{{"--build", "notes.txt", "--out", "notes.txt"},
-         "",
-         "The path \"notes.txt\" already exists.\n"}},
-       {}},
-      {"BuildSourceNamedHtml",
-       {{"page.html", file(source)}},
-       {{{"--build", "page.html"}, "", "The path \"page.html\" already exists.\n"}},
-       {}},
-      {"BuildIntoMissingDirectory",
-       notes,
-       {{{"--build", "notes.txt", "--out", "nowhere/notes.html"},
-         "",
-         "I/O error: " + os_error(ENOENT) + "\n"}},
-       {}},
-      {"CompileErrorBeforeExistingTarget",
-       {{"bad.zv", file(bad_source)}, {"bad.html", file("keep me")}},
-       {{{"--build", "bad.zv"}, "", "Expected an inline element.\n"}},
-       {}},
-      {"BuildEmptySource",
-       {{"empty.zv", file("")}},
-       {{{"--build", "empty.zv"}, "", "The supplied string cannot be empty.\n"}},
-       {}},
-      {"BuildOnlyLineBreaks",
-       {{"blank.zv", file("\n\n")}},
-       {{{"--build", "blank.zv"}, "", "Statement vector cannot be empty.\n"}},
-       {}},
-      {"BuildOnlyCommentWritesAnEmptyFile",
-       {{"note.zv", file("# nothing to show\n")}},
-       {{{"--build", "note.zv"}, "Compiled file \"note.zv\"!\n", ""}},
-       {{"note.html", file("")}}},
-      {"BuildOntoDanglingSymlink",
-       {{"notes.txt", file(source)}, {"notes.html", link("pointed.html")}},
-       {{{"--build", "notes.txt"}, "", "I/O error: " + os_error(EEXIST) + "\n"}},
-       {}},
-      {"BuildInvalidUtf8Source",
-       {{"latin1.zv", file("caf\xE9\n")}},
-       {{{"--build", "latin1.zv"}, "", "I/O error: stream did not contain valid UTF-8\n"}},
-       {}},
-      {"BuildMissingSource",
-       {},
-       {{{"--build", "missing.zv"}, "", "I/O error: " + os_error(ENOENT) + "\n"}},
-       {}},
-      {"InvalidUtf8Argument",
-       notes,
-       {{{"--build", "notes.txt", "--out", "caf\xE9.html"},
-         "",
-         "CLI error: Argument 4 is not valid UTF-8.\n"}},
-       {}},
       {"StdoutIsFull",
        {},
        {{{"--version"}, "", "I/O error: " + os_error(ENOSPC) + "\n", 1, 022, true}},
@@ -239,6 +140,22 @@ std::vector<Case> cases() {
          ""}},
        {{"tour.html", file(tour_html)}}},
   };
+}
+
+// A shared case as one run with umask 022: its line goes to its stream with a line feed.
+Case from_shared(const CommandCase& shared) {
+  Invocation run{shared.arguments, shared.out.empty() ? "" : shared.out + "\n",
+                 shared.err.empty() ? "" : shared.err + "\n"};
+  return {shared.name, shared.before, {run}, shared.created};
+}
+
+std::vector<Case> all_cases() {
+  std::vector<Case> all;
+  for (const CommandCase& shared : zorvi::testing::command_cases()) {
+    all.push_back(from_shared(shared));
+  }
+  for (Case& own : cases()) all.push_back(std::move(own));
+  return all;
 }
 
 class EndToEnd : public ::testing::TestWithParam<Case> {};
@@ -259,7 +176,7 @@ TEST_P(EndToEnd, StreamsStatusAndFiles) {
   EXPECT_EQ(work.contents(), zorvi::testing::merged(test.before, test.created));
 }
 
-INSTANTIATE_TEST_SUITE_P(CommandLines, EndToEnd, ::testing::ValuesIn(cases()),
+INSTANTIATE_TEST_SUITE_P(CommandLines, EndToEnd, ::testing::ValuesIn(all_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

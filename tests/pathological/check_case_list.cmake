@@ -1,6 +1,6 @@
 # Fails when the cases CTest registers differ from the cases the runner knows
-# (`patho_case --list`), so a case added to one place cannot be forgotten in the other.
-# Usage: cmake -DRUNNER=path/to/patho_case -DEXPECTED="a;b;c" -P check_case_list.cmake
+# (`zorvi_patho_case --list`), so a case added to one place cannot be forgotten in the other.
+# Usage: cmake -DRUNNER=path/to/zorvi_patho_case -DEXPECTED="a;b;c" -P check_case_list.cmake
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${RUNNER} --list OUTPUT_VARIABLE listing RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

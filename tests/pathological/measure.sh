@@ -8,10 +8,10 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../../build/patho}
 repeats=${2:-3}
-runner=$build/tests/pathological/patho_case
+runner=$build/tests/pathological/zorvi_patho_case
 zorvi=${ZORVI:-$build/zorvi}
 if [[ ! -x $runner || ! -x $zorvi ]]; then
-  echo "build patho_case first: cmake --build $build --target patho_case" >&2
+  echo "build zorvi_patho_case first: cmake --build $build --target zorvi_patho_case" >&2
   exit 1
 fi
 

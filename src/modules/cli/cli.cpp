@@ -10,6 +10,7 @@
 #include "markup/token_stream.hpp"
 #include "modules/cli/build.hpp"
 #include "modules/cli/files.hpp"
+#include "modules/cli/program_arguments.hpp"
 #include "modules/cli/utf8.hpp"
 
 namespace zorvi::cli {
@@ -18,21 +19,6 @@ namespace {
 constexpr std::string_view program_name = "Zorvi Compiler";
 constexpr std::string_view program_version = "0.3.0";
 constexpr std::string_view unrecognized = "Unrecognized arguments.";
-
-struct ArgumentSpec {
-  std::string_view name;
-  bool takes_data;
-  std::string_view description;
-};
-
-// Registration order is the order the help text is built from.
-constexpr ArgumentSpec program_arguments[] = {
-    {"lint", true, "lints a Zorvi file"},
-    {"build", true, "compiles a Zorvi file"},
-    {"out", true, "the name of the output file"},
-    {"help", false, "displays usage information"},
-    {"version", false, "displays version information"},
-};
 
 std::string quoted(std::string_view text) {
   std::string result = "\"";

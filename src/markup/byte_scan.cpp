@@ -1,0 +1,183 @@
+// The byte scanner's three paths. The vector paths classify a whole block at once and turn the
+// result into a bit mask, whose lowest set bit is the first non-text byte of the block.
+#include "markup/byte_scan.hpp"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define ZORVI_SCAN_X86 1
+#endif
+
+namespace zorvi::core {
+namespace {
+
+constexpr std::string_view kNonText = "\n\r#$%()*<>[]_";
+
+constexpr std::array<bool, 256> make_non_text_table() {
+  std::array<bool, 256> table{};
+  for (const char byte : kNonText) table[static_cast<unsigned char>(byte)] = true;
+  return table;
+}
+
+constexpr std::array<bool, 256> kIsNonText = make_non_text_table();
+
+std::size_t scan_scalar(const unsigned char* bytes, std::size_t size, std::size_t start) {
+  std::size_t index = start;
+  while (index < size && !kIsNonText[bytes[index]]) ++index;
+  return index;
+}
+
+#if ZORVI_SCAN_X86
+
+// Scans whole blocks of Width bytes from start. The last block is loaded so that it ends at the
+// end of the bytes, overlapping what was already scanned, and the overlap is masked off, so no
+// byte past the end is read. Inputs shorter than one block go to the scalar path.
+template <std::size_t Width, typename Classify>
+inline std::size_t scan_blocks(const unsigned char* bytes, std::size_t size, std::size_t start,
+                               Classify classify) {
+  if (size < Width) return scan_scalar(bytes, size, start);
+  std::size_t index = start;
+  for (; index + Width <= size; index += Width) {
+    if (const std::uint32_t mask = classify(bytes + index)) {
+      return index + static_cast<std::size_t>(__builtin_ctz(mask));
+    }
+  }
+  if (index >= size) return size;
+  const std::size_t last = size - Width;
+  const std::uint32_t mask = classify(bytes + last) >> (index - last);
+  return mask ? index + static_cast<std::size_t>(__builtin_ctz(mask)) : size;
+}
+
+// One bit per byte of 16, set for the non-text bytes. Plain SSE2 has no byte shuffle, so the
+// thirteen bytes are tested as two ranges, one pair that differs in one bit, and five single
+// bytes: eleven tests where comparing each byte would take thirteen.
+std::uint32_t classify_sse2(const unsigned char* block) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+  const auto equals = [&v](int byte) {
+    return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(byte)));
+  };
+  // lo <= v < lo + 3, as a signed comparison after moving lo to -128.
+  const auto in_three_from = [&v](int lo) {
+    const __m128i moved = _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - lo)));
+    return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + 3)));
+  };
+  const __m128i angles = _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x02)), _mm_set1_epi8('>'));
+  __m128i hits = _mm_or_si128(equals('\n'), equals('\r'));
+  hits = _mm_or_si128(hits, in_three_from('#'));  // # $ %
+  hits = _mm_or_si128(hits, in_three_from('('));  // ( ) *
+  hits = _mm_or_si128(hits, angles);              // < >
+  hits = _mm_or_si128(hits, _mm_or_si128(equals('['), equals(']')));
+  hits = _mm_or_si128(hits, equals('_'));
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(hits));
+}
+
+std::size_t scan_sse2(const unsigned char* bytes, std::size_t size, std::size_t start) {
+  return scan_blocks<16>(bytes, size, start, classify_sse2);
+}
+
+// The nibble tables of a byte-class lookup: each high nibble that occurs among the non-text
+// bytes gets its own bit, and the low-nibble entry holds the bits of the high nibbles that the
+// low nibble completes to a non-text byte. A byte is non-text when the two entries share a bit.
+struct NibbleTables {
+  std::array<char, 16> low{};
+  std::array<char, 16> high{};
+};
+
+constexpr NibbleTables make_nibble_tables() {
+  NibbleTables tables;
+  int next_bit = 1;
+  for (const char character : kNonText) {
+    const auto byte = static_cast<unsigned char>(character);
+    if (tables.high[byte >> 4] == 0) {
+      tables.high[byte >> 4] = static_cast<char>(next_bit);
+      next_bit <<= 1;
+    }
+  }
+  for (const char character : kNonText) {
+    const auto byte = static_cast<unsigned char>(character);
+    tables.low[byte & 0x0F] = static_cast<char>(tables.low[byte & 0x0F] | tables.high[byte >> 4]);
+  }
+  return tables;
+}
+
+constexpr NibbleTables kNibbles = make_nibble_tables();
+
+// flatten inlines the block loop and the classification here, where AVX2 may be used.
+__attribute__((target("avx2"), flatten)) std::size_t scan_avx2(const unsigned char* bytes,
+                                                               std::size_t size,
+                                                               std::size_t start) {
+  const __m256i low_table = _mm256_broadcastsi128_si256(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(kNibbles.low.data())));
+  const __m256i high_table = _mm256_broadcastsi128_si256(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(kNibbles.high.data())));
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  const auto classify = [&](const unsigned char* block) __attribute__((target("avx2"))) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+    const __m256i low = _mm256_shuffle_epi8(low_table, _mm256_and_si256(v, nibble));
+    const __m256i high =
+        _mm256_shuffle_epi8(high_table, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
+    const __m256i misses = _mm256_cmpeq_epi8(_mm256_and_si256(low, high), _mm256_setzero_si256());
+    return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(misses));
+  };
+  return scan_blocks<32>(bytes, size, start, classify);
+}
+
+#endif  // ZORVI_SCAN_X86
+
+using ScanFunction = std::size_t (*)(const unsigned char*, std::size_t, std::size_t);
+
+ScanFunction scan_function(ScanPath path) {
+  switch (path) {
+#if ZORVI_SCAN_X86
+    case ScanPath::Sse2:
+      return scan_sse2;
+    case ScanPath::Avx2:
+      return scan_avx2;
+#endif
+    default:
+      return scan_scalar;
+  }
+}
+
+std::size_t run(ScanFunction scan, std::string_view bytes, std::size_t start) {
+  if (start >= bytes.size()) return bytes.size();
+  return scan(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), start);
+}
+
+}  // namespace
+
+bool scan_path_supported(ScanPath path) {
+  switch (path) {
+    case ScanPath::Scalar:
+      return true;
+#if ZORVI_SCAN_X86
+    case ScanPath::Sse2:
+      return true;
+    case ScanPath::Avx2:
+      return __builtin_cpu_supports("avx2");
+#endif
+    default:
+      return false;
+  }
+}
+
+ScanPath best_scan_path() {
+  static const ScanPath best = scan_path_supported(ScanPath::Avx2)   ? ScanPath::Avx2
+                               : scan_path_supported(ScanPath::Sse2) ? ScanPath::Sse2
+                                                                     : ScanPath::Scalar;
+  return best;
+}
+
+std::size_t find_non_text(std::string_view bytes, std::size_t start) {
+  static const ScanFunction best = scan_function(best_scan_path());
+  return run(best, bytes, start);
+}
+
+std::size_t find_non_text(std::string_view bytes, std::size_t start, ScanPath path) {
+  return run(scan_function(path), bytes, start);
+}
+
+}  // namespace zorvi::core

@@ -1,0 +1,28 @@
+// Finds the end of a run of text bytes 16 or 32 bytes at a time: the first byte that the lexer
+// must look at (a line break or one of # $ % ( ) * < > [ ] _). Prose is mostly long runs.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace zorvi::core {
+
+// The ways of scanning, slowest first. Scalar runs everywhere; Sse2 on every x86-64; Avx2
+// where the processor reports it.
+enum class ScanPath { Scalar, Sse2, Avx2 };
+
+// True for a path this processor and this build can run.
+bool scan_path_supported(ScanPath path);
+
+// The path find_non_text uses: the fastest supported one, chosen once.
+ScanPath best_scan_path();
+
+// The index of the first byte at or after start that is a line feed, a carriage return or one
+// of # $ % ( ) * < > [ ] _, or bytes.size() when there is none (or start is past the end).
+// Every other byte, each byte of a multi-byte character included, belongs to a text run.
+std::size_t find_non_text(std::string_view bytes, std::size_t start);
+
+// The same with a given path, which must be supported: for tests and measurements.
+std::size_t find_non_text(std::string_view bytes, std::size_t start, ScanPath path);
+
+}  // namespace zorvi::core
