@@ -93,6 +93,8 @@ std::vector<CommandCase> make_cases() {
             "The supplied string cannot be empty."),
       error("BuildOnlyLineBreaks", {"--build", "blank.zv"}, {{"blank.zv", file("\n\n")}},
             "Statement vector cannot be empty."),
+      ok("LintOnlyLineBreaksPasses", {"--lint", "blank.zv"}, {{"blank.zv", file("\n\n")}},
+         "The file \"blank.zv\" passed all checks."),
       error("BuildInvalidUtf8Source", {"--build", "latin1.zv"}, {{"latin1.zv", file("caf\xE9\n")}},
             "I/O error: stream did not contain valid UTF-8"),
       error("BuildMissingSource", {"--build", "missing.zv"}, {}, "I/O error: " + os_error(ENOENT)),

@@ -4,10 +4,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <string>
 
 #include "scratch_directory.hpp"
@@ -68,6 +71,37 @@ TEST_F(FilesTest, ReadFailuresCarryTheirCause) {
   }
 }
 
+// Files are read in pieces of 1 MiB, each checked as it arrives: a sequence across the boundary
+// between two pieces is whole once both have been read, and wrong when the second piece says so.
+TEST_F(FilesTest, SequencesAcrossTheBoundaryOfTwoReadPieces) {
+  const std::size_t piece = std::size_t{1} << 20;
+  struct Case {
+    const char* label;
+    std::string sequence;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"two bytes", "\xC3\xA9", true},
+      {"three bytes", "\xE2\x82\xAC", true},
+      {"four bytes", "\xF0\x9F\x98\x80", true},
+      {"wrong continuation", "\xF0\x9F\x28\x80", false},
+  };
+  for (const Case& test : cases) {
+    for (std::size_t before = 1; before < test.sequence.size(); ++before) {
+      SCOPED_TRACE(std::string(test.label) + ", " + std::to_string(before) + " in the first piece");
+      const std::string bytes = std::string(piece - before, 'a') + test.sequence + "z";
+      scratch_.populate({{"source.zv", file(bytes)}});
+      auto read = read_text_file(at("source.zv"));
+      ASSERT_EQ(read.ok(), test.valid);
+      if (test.valid) {
+        EXPECT_EQ(read.value(), bytes);
+      } else {
+        EXPECT_EQ(read.failure(), IoFailure::invalid_content());
+      }
+    }
+  }
+}
+
 TEST_F(FilesTest, ExistenceFollowsSymbolicLinks) {
   scratch_.populate({{"dir", directory()},
                      {"file", file("x")},
@@ -105,6 +139,38 @@ TEST_F(FilesTest, NeverReplacesWhatAlreadyStands) {
   EXPECT_EQ(missing_directory.failure(), IoFailure::os(ENOENT));
   // Nothing changed, and nothing appeared where the dangling link points.
   EXPECT_EQ(scratch_.contents(), before);
+}
+
+TEST_F(FilesTest, AFailedWriteLeavesNothingBehind) {
+  // Past the file-size limit the write fails with EFBIG, once the signal is out of the way.
+  const auto previous_handler = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit previous_limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous_limit), 0);
+  const rlimit small{4096, previous_limit.rlim_max};
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const auto written = write_new_file(at("out.html"), std::string(10000, 'x'));
+  ::setrlimit(RLIMIT_FSIZE, &previous_limit);
+  ::signal(SIGXFSZ, previous_handler);
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.failure(), IoFailure::os(EFBIG));
+  // Neither the target nor the temporary file it was written to remains.
+  EXPECT_EQ(scratch_.contents(), testing::Tree{});
+}
+
+TEST_F(FilesTest, TemporaryNamesInUseAreLeftAlone) {
+  // Files of another run that happen to have the names this process tries first.
+  testing::Tree others;
+  for (int number = 0; number < 64; ++number) {
+    const std::string name =
+        ".zorvi-" + std::to_string(::getpid()) + "-" + std::to_string(number) + ".tmp";
+    others[name] = file("another run's");
+  }
+  scratch_.populate(others);
+  const mode_t previous = ::umask(022);
+  const auto written = write_new_file(at("out.html"), "<p>x</p>");
+  ::umask(previous);
+  ASSERT_TRUE(written.ok());
+  EXPECT_EQ(scratch_.contents(), testing::merged(others, {{"out.html", file("<p>x</p>")}}));
 }
 
 TEST_F(FilesTest, WriteAllReportsTheSystemError) {

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "modules/cli/report.hpp"
+
 namespace zorvi::cli {
 namespace {
 
@@ -18,6 +20,10 @@ TEST(IoError, WordsEveryKindOfFailure) {
   EXPECT_EQ(io_error(IoFailure::invalid_content()),
             "I/O error: stream did not contain valid UTF-8");
   EXPECT_EQ(io_error(IoFailure::zero_write()), "I/O error: failed to write whole buffer");
+}
+
+TEST(IoError, TheOutOfMemoryLineIsTheWordingOfEnomem) {
+  EXPECT_EQ(out_of_memory_line, io_error(IoFailure::os(ENOMEM)) + '\n');
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace zorvi::cli {
@@ -71,6 +72,40 @@ TEST(Utf8, FindsOneBadByteAnywhereInLongAscii) {
 }
 
 TEST(Utf8, EmptyIsValid) { EXPECT_TRUE(is_valid_utf8("")); }
+
+// A source is checked piece by piece: a sequence cut by the end of a piece is left for the next
+// piece to complete, while one that is already wrong fails at once.
+TEST(Utf8, CheckedPrefixLeavesACutSequenceForTheNextPiece) {
+  struct Case {
+    const char* label;
+    std::string bytes;
+    std::optional<std::size_t> prefix;
+  };
+  const Case cases[] = {
+      {"whole sequences", "ab\xC3\xA9\xF0\x9F\x98\x80", 8},
+      {"two-byte cut after its lead", "ab\xC3", 2},
+      {"three-byte cut after one byte", "ab\xE2", 2},
+      {"three-byte cut after two bytes", "ab\xE2\x82", 2},
+      {"four-byte cut after three bytes", "ab\xF0\x9F\x98", 2},
+      {"cut after a whole sequence", "\xC3\xA9\xF0\x9F", 2},
+      {"cut overlong form", "ab\xE0\x9F", std::nullopt},
+      {"cut surrogate", "ab\xED\xA0", std::nullopt},
+      {"cut value above U+10FFFF", "ab\xF4\x90", std::nullopt},
+      {"cut with a wrong third byte", "ab\xF0\x9F\x28", std::nullopt},
+      {"byte that leads nothing at the end", "ab\xFF", std::nullopt},
+      {"lone continuation at the end", "ab\x80", std::nullopt},
+  };
+  for (const Case& test : cases) {
+    for (std::size_t ascii = 0; ascii <= 17; ++ascii) {
+      SCOPED_TRACE(std::string(test.label) + " after " + std::to_string(ascii) + " ASCII");
+      const auto prefix = checked_utf8_prefix(std::string(ascii, 'p') + test.bytes);
+      ASSERT_EQ(prefix.has_value(), test.prefix.has_value());
+      if (prefix) {
+        EXPECT_EQ(*prefix, ascii + *test.prefix);
+      }
+    }
+  }
+}
 
 }  // namespace
 }  // namespace zorvi::cli

@@ -6,12 +6,11 @@
 #include <utility>
 
 #include "arglib/arg_parser.hpp"
-#include "markup/block_parser.hpp"
-#include "markup/token_stream.hpp"
 #include "modules/cli/build.hpp"
 #include "modules/cli/files.hpp"
 #include "modules/cli/program_arguments.hpp"
 #include "modules/cli/utf8.hpp"
+#include "zorvi/zorvi.hpp"
 
 namespace zorvi::cli {
 namespace {
@@ -66,19 +65,30 @@ RunError cli_error(std::string_view message) {
 }
 
 RunOutcome lint_file(const std::string& path) {
-  auto text = read_text_file(path);
+  const auto text = read_text_file(path);
   if (!text.ok()) return RunError{io_error(text.failure())};
 
-  const std::string source = std::move(text).value();
-  auto stream = zorvi::core::open_document(source);
-  if (!stream) return RunError{std::move(stream).error()};
-
-  // A parse failure is the negative verdict, not an error; its message is not shown. The
-  // statements themselves are not needed, so no tree is built.
-  if (zorvi::core::check_statements(stream.value())) {
-    return "The file " + quoted(path) + " passed all checks.";
+  // The first error decides the verdict; the text has just been checked as UTF-8.
+  zorvi::Options options;
+  options.valid_utf8 = true;
+  const std::vector<zorvi::Diagnostic> errors = zorvi::check(text.value(), 1, options);
+  const std::string passed = "The file " + quoted(path) + " passed all checks.";
+  if (errors.empty()) return passed;
+  const zorvi::Diagnostic& first = errors.front();
+  switch (first.kind) {
+    case zorvi::ErrorKind::no_statement:
+      // Line breaks alone: nothing to build, but nothing wrong either.
+      return passed;
+    case zorvi::ErrorKind::syntax:
+      // A parse failure is the negative verdict, not an error; its message is not shown.
+      return "The file " + quoted(path) + " did not pass all checks.";
+    case zorvi::ErrorKind::invalid_utf8:
+      return RunError{io_error(IoFailure::invalid_content())};
+    case zorvi::ErrorKind::empty_source:
+    case zorvi::ErrorKind::write:
+      break;
   }
-  return "The file " + quoted(path) + " did not pass all checks.";
+  return RunError{first.message};
 }
 
 RunOutcome run_cli(const std::vector<std::string>& process_arguments) {

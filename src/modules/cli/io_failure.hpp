@@ -3,10 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <utility>
-#include <variant>
+
+#include "support/result.hpp"
 
 namespace zorvi::cli {
 
@@ -33,31 +32,6 @@ std::string io_error(const IoFailure& failure);
 // Either a product or an IoFailure; the file operations keep the failure itself rather than its
 // text so that callers decide on the wording.
 template <typename T>
-class [[nodiscard]] IoResult {
- public:
-  IoResult(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-  IoResult(IoFailure failure) : state_(std::in_place_index<1>, failure) {}
-
-  bool ok() const { return state_.index() == 0; }
-  T& value() & { return std::get<0>(state_); }
-  T&& value() && { return std::get<0>(std::move(state_)); }
-  const IoFailure& failure() const { return std::get<1>(state_); }
-
- private:
-  std::variant<T, IoFailure> state_;
-};
-
-template <>
-class [[nodiscard]] IoResult<void> {
- public:
-  IoResult() = default;
-  IoResult(IoFailure failure) : failure_(failure) {}
-
-  bool ok() const { return !failure_.has_value(); }
-  const IoFailure& failure() const { return *failure_; }
-
- private:
-  std::optional<IoFailure> failure_;
-};
+using IoResult = support::Result<T, IoFailure>;
 
 }  // namespace zorvi::cli

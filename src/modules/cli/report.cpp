@@ -9,10 +9,17 @@
 
 namespace zorvi::cli {
 
-int write_outcome(const RunOutcome& outcome) {
+namespace {
+
+void ignore_broken_pipes() {
   // A closed pipe should give an error line and status 1, not a silent death by signal.
   ::signal(SIGPIPE, SIG_IGN);
+}
 
+}  // namespace
+
+int write_outcome(const RunOutcome& outcome) {
+  ignore_broken_pipes();
   const auto* success = std::get_if<std::string>(&outcome);
   std::string line = success ? *success : std::get<RunError>(outcome).message;
   line += '\n';
@@ -23,6 +30,11 @@ int write_outcome(const RunOutcome& outcome) {
   const std::string report = io_error(written.failure()) + '\n';
   (void)write_all(STDERR_FILENO, report);
   return 1;
+}
+
+int write_out_of_memory() {
+  ignore_broken_pipes();
+  return write_all(STDERR_FILENO, out_of_memory_line).ok() ? 0 : 1;
 }
 
 }  // namespace zorvi::cli

@@ -1,12 +1,22 @@
 // Writes the one result line of a run to the stream it belongs on.
 #pragma once
 
+#include <string_view>
+
 #include "modules/cli/cli.hpp"
 
 namespace zorvi::cli {
 
+// io_error of ENOMEM and a line feed, spelled out because building it would need memory.
+inline constexpr std::string_view out_of_memory_line =
+    "I/O error: Cannot allocate memory (os error 12)\n";
+
 // A success text goes to standard output and a RunError to standard error, each with one line
 // feed. Gives the exit status: 0, or 1 when the line itself could not be written.
 int write_outcome(const RunOutcome& outcome);
+
+// The error line of a run that ran out of memory, written without allocating any. Gives the exit
+// status as write_outcome does.
+int write_out_of_memory();
 
 }  // namespace zorvi::cli
