@@ -83,10 +83,11 @@ RunOutcome run_document(std::string_view source, unsigned options, core::Documen
   if (observer) observer->opened(stream);
 
   Locator locator(source);
+  const bool* stop = observer ? observer->stop_flag() : nullptr;
   std::uint64_t statements = 0;
   for (;;) {
     core::FailureContext context;
-    auto parsed = core::parse_document(stream, sink, &context);
+    auto parsed = core::parse_document(stream, sink, &context, stop);
     if (parsed) {
       statements += parsed.value();
       break;
@@ -95,7 +96,7 @@ RunOutcome run_document(std::string_view source, unsigned options, core::Documen
     if (observer) observer->failed(error.position.offset);
     outcome.diagnostics.push_back(std::move(error));
     const bool more = skip_line(stream);
-    if (!more) break;
+    if (!more || (stop && *stop)) break;
     if (outcome.diagnostics.size() == max_errors) {
       outcome.truncated = true;
       break;

@@ -19,6 +19,8 @@ class RunObserver {
  public:
   virtual void opened(const core::TokenStream& stream) = 0;
   virtual void failed(std::size_t offset) = 0;
+  // Becomes true when the sink wants no more statements; the run then ends without error.
+  virtual const bool* stop_flag() const = 0;
 
  protected:
   ~RunObserver() = default;

@@ -96,10 +96,10 @@ Result<bool> BlockParser::parse_next_statement(TokenStream& stream, DocumentSink
 }  // namespace
 
 Result<std::uint64_t> parse_document(TokenStream& stream, DocumentSink& sink,
-                                     FailureContext* failure) {
+                                     FailureContext* failure, const bool* stop) {
   BlockParser parser;
   std::uint64_t statements = 0;
-  while (!stream.exhausted()) {
+  while (!stream.exhausted() && !(stop && *stop)) {
     auto parsed = parser.parse_next_statement(stream, sink);
     if (!parsed) {
       if (failure) *failure = parser.failure();

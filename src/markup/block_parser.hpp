@@ -12,9 +12,10 @@ namespace zorvi::core {
 
 // Parses the stream into a sink from its position to its end; gives the number of statements
 // reported. On failure the stream stays at the token where parsing failed and, when `failure`
-// is given, it says what was being read there.
+// is given, it says what was being read there. When `stop` is given and becomes true, parsing
+// ends after the statement under way, as if the stream ended there.
 Result<std::uint64_t> parse_document(TokenStream& stream, DocumentSink& sink,
-                                     FailureContext* failure = nullptr);
+                                     FailureContext* failure = nullptr, const bool* stop = nullptr);
 
 // A sink that keeps nothing of what it is told: checking a source needs no tree.
 class IgnoringSink final : public DocumentSink {
