@@ -13,6 +13,8 @@ if(PROJECT_IS_TOP_LEVEL)
   install(TARGETS zorvi RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT zorvi_runtime)
   install(FILES ${PROJECT_SOURCE_DIR}/man/zorvi.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
           COMPONENT zorvi_runtime)
+  install(FILES ${PROJECT_SOURCE_DIR}/man/zorvi-web.7 DESTINATION ${CMAKE_INSTALL_MANDIR}/man7
+          COMPONENT zorvi_runtime)
 endif()
 install(TARGETS zorvi_library EXPORT zorviTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT zorvi_runtime

@@ -82,7 +82,8 @@ ZORVI_API int zorvi_result_ok(const zorvi_result* result);
 ZORVI_API const char* zorvi_result_html(const zorvi_result* result, size_t* length);
 /* The format's message; NULL on success. */
 ZORVI_API const char* zorvi_result_message(const zorvi_result* result);
-/* Where the error is (see zorvi_position); 0 on success. */
+/* Where the error is (see zorvi_position); 0 on success and for ZORVI_ERROR_WRITE, which has no
+ * place in the source. */
 ZORVI_API size_t zorvi_result_line(const zorvi_result* result);
 ZORVI_API size_t zorvi_result_column(const zorvi_result* result);
 ZORVI_API size_t zorvi_result_offset(const zorvi_result* result);
@@ -149,7 +150,8 @@ typedef struct zorvi_node {
 /* Callbacks of a walk. Each returns 0 to go on; any other value stops the walk. */
 typedef struct zorvi_walker {
   unsigned abi_version; /* ZORVI_WALKER_ABI_VERSION */
-  /* Called for every node in source order, parents before their children. */
+  /* Called for every node in source order, parents before their children, with the node's
+   * whole range already known. */
   int (*enter)(const zorvi_node* node, void* userdata);
   /* Called when a node ends, children before their parents; may be NULL. Every entered node is
    * left, also when an error or a callback ends the walk. */

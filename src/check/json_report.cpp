@@ -151,7 +151,6 @@ json sarif_document(SarifRun run) {
                      {{"driver",
                        {{"name", "zorvi-check"},
                         {"version", ZORVI_VERSION_STRING},
-                        {"informationUri", "https://example.org/zorvi"},
                         {"rules", std::move(driver_rules)}}}}},
                     {"columnKind", "unicodeCodePoints"},
                     {"invocations", json::array({std::move(invocation)})},

@@ -1,5 +1,5 @@
 // zorvi_compile and zorvi_check: the HTML or the first error, and every error of a document.
-#include <new>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -35,12 +35,12 @@ zorvi_diagnostics* zorvi_check(const char* text, size_t length, unsigned options
   try {
     zorvi::core::IgnoringSink sink;
     auto outcome = run_document(source_of(text, length), options, sink, max_errors);
-    auto* list = new zorvi_diagnostics;
+    auto list = std::make_unique<zorvi_diagnostics>();
     list->items = std::move(outcome.diagnostics);
     list->truncated = outcome.truncated;
     list->views.reserve(list->items.size());
     for (const auto& item : list->items) list->views.push_back(item.view());
-    return list;
+    return list.release();
   } catch (...) {
     return nullptr;
   }

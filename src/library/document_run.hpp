@@ -23,6 +23,10 @@ class RunObserver {
  public:
   virtual void opened(const core::TokenCursor& cursor) = 0;
   virtual void failed(std::size_t offset) = 0;
+  // Becomes true when the sink wants no more statements; the run then ends without error.
+  virtual const bool* stop_flag() const = 0;
+  // Becomes true when the sink wants no more statements; the run then ends without error.
+  virtual const bool* stop_flag() const = 0;
 
  protected:
   ~RunObserver() = default;
@@ -72,10 +76,11 @@ RunOutcome run_document(std::string_view source, unsigned options, Sink& sink,
   if (observer) observer->opened(cursor);
 
   Locator locator(source);
+  const bool* stop = observer ? observer->stop_flag() : nullptr;
   std::uint64_t statements = 0;
   for (;;) {
     core::FailureContext context;
-    auto parsed = core::parse_document(cursor, sink, &context);
+    auto parsed = core::parse_document(cursor, sink, &context, stop);
     if (parsed) {
       statements += parsed.value();
       break;
@@ -84,7 +89,7 @@ RunOutcome run_document(std::string_view source, unsigned options, Sink& sink,
     if (observer) observer->failed(error.position.offset);
     outcome.diagnostics.push_back(std::move(error));
     const bool more = detail::skip_line(cursor);
-    if (!more) break;
+    if (!more || (stop && *stop)) break;
     if (outcome.diagnostics.size() == max_errors) {
       outcome.truncated = true;
       break;

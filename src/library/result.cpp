@@ -18,14 +18,14 @@ zorvi_diagnostic Diagnostic::view() const {
 }
 
 zorvi_result* new_success(std::string html) {
-  auto* result = new zorvi_result;
+  auto* result = new zorvi_result;  // nothing below can throw
   result->ok = true;
   result->html = std::move(html);
   return result;
 }
 
 zorvi_result* new_failure(Diagnostic error) {
-  auto* result = new zorvi_result;
+  auto* result = new zorvi_result;  // nothing below can throw
   result->error = std::move(error);
   result->view = result->error.view();
   return result;

@@ -55,6 +55,7 @@ class RangeSink final : public zorvi::core::DocumentSink, public zorvi::library:
   int status() const { return status_; }
 
   void opened(const TokenCursor& cursor) override { cursor_ = &cursor; }
+  const bool* stop_flag() const override { return &stopped_; }
   void failed(std::size_t offset) override {
     while (!open_.empty()) close(offset);
   }
@@ -179,10 +180,12 @@ class RangeSink final : public zorvi::core::DocumentSink, public zorvi::library:
   void stop_on(int answer) {
     if (answer == 0) return;
     status_ = answer;
-    // Every node entered so far is left now, innermost first; the parse goes on unseen.
+    // Every node entered so far is left now, innermost first; the statement under way is parsed
+    // to its end unseen, and no other.
     stopping_ = true;
     for (auto open = open_.rbegin(); open != open_.rend(); ++open) leave(open->node);
     stopping_ = false;
+    stopped_ = true;
   }
 
   struct Open {
@@ -199,6 +202,7 @@ class RangeSink final : public zorvi::core::DocumentSink, public zorvi::library:
   std::size_t next_end_ = 0;
   int status_ = 0;
   bool stopping_ = false;
+  bool stopped_ = false;  // the walk is over: the parsers stop after the current statement
 };
 
 }  // namespace

@@ -343,13 +343,14 @@ bool Parser<Stream, Sink>::parse_next_statement(bool& reported) {
 
 // Parses the stream into a sink from its position to its end; gives the number of statements
 // reported. On failure the stream stays at the token where parsing failed and, when `failure`
-// is given, it says what was being read there.
+// is given, it says what was being read there. When `stop` is given and becomes true, parsing
+// ends after the statement under way, as if the stream ended there.
 template <typename Stream, typename Sink>
-Result<std::uint64_t> parse_document(Stream& stream, Sink& sink,
-                                     FailureContext* failure = nullptr) {
+Result<std::uint64_t> parse_document(Stream& stream, Sink& sink, FailureContext* failure = nullptr,
+                                     const bool* stop = nullptr) {
   Parser<Stream, Sink> parser(stream, sink);
   std::uint64_t statements = 0;
-  while (!stream.exhausted()) {
+  while (!stream.exhausted() && !(stop && *stop)) {
     bool reported = false;
     if (!parser.parse_next_statement(reported)) {
       if (failure) *failure = parser.failure();

@@ -408,7 +408,6 @@ TEST(Sarif, DescribesTheToolAndItsRules) {
   const json& driver = sarif_run.at("tool").at("driver");
   EXPECT_EQ(driver.at("name"), "zorvi-check");
   EXPECT_EQ(driver.at("version"), "0.3.0");
-  EXPECT_TRUE(driver.at("informationUri").is_string());
   std::vector<std::string> rule_ids;
   for (const json& rule : driver.at("rules")) {
     rule_ids.push_back(rule.at("id").get<std::string>());

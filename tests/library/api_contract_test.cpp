@@ -5,6 +5,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "zorvi/zorvi.h"
 #include "zorvi/zorvi.hpp"
@@ -100,6 +102,37 @@ TEST(Contract, SafeOutputIsTheDefault) {
     ASSERT_TRUE(compiled.ok()) << entry.at("name");
     EXPECT_EQ(compiled.html(), entry.at("html").get<std::string>()) << entry.at("name");
   }
+}
+
+// No state is shared between calls: threads compiling and checking different documents at once
+// get what each gets alone.
+TEST(Contract, CallsOnDifferentInputsRunAtOnce) {
+  const std::vector<std::string> sources = {"<3 A _b_\n", "x *y\nz ]\n", "~ >(%[a][b][c])<\n",
+                                            "a\r\n<b"};
+  std::vector<std::vector<zorvi::Diagnostic>> alone;
+  std::vector<std::string> alone_html;
+  for (const std::string& source : sources) {
+    alone.push_back(zorvi::check(source));
+    alone_html.emplace_back(zorvi::compile(source).html());
+  }
+  std::vector<int> mismatches(sources.size(), 0);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < sources.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 500; ++round) {
+        const auto checked = zorvi::check(sources[t]);
+        bool same = checked.size() == alone[t].size() &&
+                    std::string(zorvi::compile(sources[t]).html()) == alone_html[t];
+        for (std::size_t i = 0; same && i < checked.size(); ++i) {
+          same = checked[i].position == alone[t][i].position &&
+                 checked[i].message == alone[t][i].message && checked[i].hint == alone[t][i].hint;
+        }
+        if (!same) ++mismatches[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(mismatches, std::vector<int>(sources.size(), 0));
 }
 
 TEST(Contract, FreeingNullIsAllowed) {

@@ -1,0 +1,47 @@
+// Library diagnostics converted to document ranges.
+#include "logic/diagnostics.hpp"
+
+#include <algorithm>
+#include <string_view>
+
+#include "zorvi/zorvi.hpp"
+
+namespace zorvi::language_server {
+
+namespace {
+
+// Opening markers are one character (`_`, `*`, `<`) or the four bytes `>(%[` and `>($[`.
+std::size_t marker_end(std::string_view text, std::size_t offset) {
+  if (offset >= text.size()) return text.size();
+  if (text[offset] == '>') return std::min(offset + 4, text.size());
+  return offset + 1;
+}
+
+constexpr std::string_view opening_without_hint = "The construct began here.";
+
+}  // namespace
+
+std::vector<DocumentDiagnostic> diagnose(const Document& document, PositionEncoding encoding) {
+  const std::string& text = document.text();
+  const std::vector<Diagnostic> found = check(text, max_document_errors);
+  PositionConverter positions = document.converter(encoding);
+  std::vector<DocumentDiagnostic> diagnostics;
+  diagnostics.reserve(found.size());
+  for (const Diagnostic& error : found) {
+    DocumentDiagnostic diagnostic;
+    diagnostic.message = error.message;
+    if (error.opening) {
+      const std::size_t begin = error.opening->offset;
+      diagnostic.note = DiagnosticNote{positions.range_of(begin, marker_end(text, begin)),
+                                       error.hint.value_or(std::string(opening_without_hint))};
+    }
+    const std::size_t begin = error.position.offset;
+    diagnostic.range = positions.range_of(begin, std::max(begin, error.end_offset));
+    if (!error.opening && error.hint)
+      diagnostic.note = DiagnosticNote{diagnostic.range, *error.hint};
+    diagnostics.push_back(std::move(diagnostic));
+  }
+  return diagnostics;
+}
+
+}  // namespace zorvi::language_server

@@ -1,0 +1,37 @@
+// One open document: its text, the client's version and the index of its lines, kept in step
+// through whole replacements and ranged edits.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "logic/line_index.hpp"
+
+namespace zorvi::language_server {
+
+class Document {
+ public:
+  Document(std::string text, std::int64_t version);
+
+  const std::string& text() const { return text_; }
+  std::int64_t version() const { return version_; }
+  const LineIndex& lines() const { return lines_; }
+  PositionConverter converter(PositionEncoding encoding) const {
+    return PositionConverter(text_, lines_, encoding);
+  }
+
+  void set_version(std::int64_t version) { version_ = version; }
+  void replace_all(std::string text);
+  // Replaces the range, read in the given encoding, with the replacement. Positions clamp as
+  // PositionConverter::offset_of says; a range whose end comes before its start is read with
+  // its ends swapped. Costs one pass over the text.
+  void replace_range(TextRange range, std::string_view replacement, PositionEncoding encoding);
+
+ private:
+  std::string text_;
+  std::int64_t version_;
+  LineIndex lines_;
+};
+
+}  // namespace zorvi::language_server

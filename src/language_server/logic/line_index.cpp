@@ -1,0 +1,110 @@
+// Line index and offset/position conversion in UTF-8, UTF-16 and UTF-32 code units.
+#include "logic/line_index.hpp"
+
+#include <algorithm>
+
+namespace zorvi::language_server {
+
+namespace {
+
+// The byte length of the UTF-8 sequence a lead byte starts. A stray continuation byte counts as
+// one character of its own, so malformed text still makes progress.
+std::size_t sequence_length(unsigned char lead) {
+  if (lead < 0xC0) return 1;
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  return 4;
+}
+
+std::size_t units_of(std::size_t bytes, PositionEncoding encoding) {
+  switch (encoding) {
+    case PositionEncoding::utf8:
+      return bytes;
+    case PositionEncoding::utf16:
+      return bytes == 4 ? 2 : 1;  // only characters outside the BMP take four bytes
+    case PositionEncoding::utf32:
+      return 1;
+  }
+  return 1;
+}
+
+}  // namespace
+
+LineIndex::LineIndex(std::string_view text) {
+  std::size_t start = 0;
+  bool ascii = true;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char byte = text[at];
+    if (byte == '\n' || byte == '\r') {
+      starts_.push_back(start);
+      ends_.push_back(at);
+      ascii_.push_back(ascii);
+      if (byte == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+      start = at + 1;
+      ascii = true;
+    } else if (static_cast<unsigned char>(byte) >= 0x80) {
+      ascii = false;
+    }
+  }
+  starts_.push_back(start);
+  ends_.push_back(text.size());
+  ascii_.push_back(ascii);
+}
+
+std::size_t LineIndex::line_of(std::size_t offset) const {
+  const auto after = std::upper_bound(starts_.begin(), starts_.end(), offset);
+  return static_cast<std::size_t>(after - starts_.begin()) - 1;
+}
+
+PositionConverter::PositionConverter(std::string_view text, const LineIndex& lines,
+                                     PositionEncoding encoding)
+    : text_(text), lines_(lines), encoding_(encoding) {}
+
+TextPosition PositionConverter::position_of(std::size_t offset) {
+  offset = std::min(offset, text_.size());
+  const std::size_t line = lines_.line_of(offset);
+  const std::size_t target = std::min(offset, lines_.line_end(line));
+  if (lines_.line_is_ascii(line)) return {line, target - lines_.line_start(line)};
+
+  std::size_t at = lines_.line_start(line);
+  std::size_t units = 0;
+  if (cursor_valid_ && cursor_line_ == line && cursor_offset_ <= target) {
+    at = cursor_offset_;
+    units = cursor_units_;
+  }
+  while (at < target) {
+    const std::size_t length = sequence_length(static_cast<unsigned char>(text_[at]));
+    units += units_of(length, encoding_);
+    at += length;
+  }
+  cursor_valid_ = true;
+  cursor_line_ = line;
+  cursor_offset_ = at;
+  cursor_units_ = units;
+  return {line, units};
+}
+
+TextRange PositionConverter::range_of(std::size_t begin, std::size_t end) {
+  const TextPosition start = position_of(begin);
+  return {start, position_of(end)};
+}
+
+std::size_t PositionConverter::offset_of(TextPosition position) const {
+  if (position.line >= lines_.line_count()) return text_.size();
+  const std::size_t start = lines_.line_start(position.line);
+  const std::size_t end = lines_.line_end(position.line);
+  if (lines_.line_is_ascii(position.line)) return start + std::min(position.character, end - start);
+
+  std::size_t at = start;
+  std::size_t units = 0;
+  while (at < end) {
+    const std::size_t length = sequence_length(static_cast<unsigned char>(text_[at]));
+    const std::size_t next = units + units_of(length, encoding_);
+    if (next > position.character) break;
+    units = next;
+    at = std::min(at + length, end);
+  }
+  return at;
+}
+
+}  // namespace zorvi::language_server

@@ -1,0 +1,441 @@
+// The real zorvi-language-server over pipes: the initialize result and encoding negotiation,
+// diagnostics for every document of the shared table in each encoding, incremental edits, the
+// document requests, malformed frames and messages, and the lifecycle's exit statuses.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "server_process.hpp"
+#include "shared_cases.hpp"
+
+namespace zorvi::testing {
+namespace {
+
+const std::string smile = "\xF0\x9F\x98\x80";
+
+ServerProcess start() { return ServerProcess(ZORVI_LANGUAGE_SERVER); }
+
+Json document_item(const std::string& uri, const std::string& text, int version = 1) {
+  return {{"textDocument",
+           {{"uri", uri}, {"languageId", "zorvi"}, {"version", version}, {"text", text}}}};
+}
+
+Json document_id(const std::string& uri) { return {{"textDocument", {{"uri", uri}}}}; }
+
+Json range(Json start, Json end) { return {{"start", std::move(start)}, {"end", std::move(end)}}; }
+Json position(std::size_t line, std::size_t character) {
+  return {{"line", line}, {"character", character}};
+}
+
+// The diagnostics the server must publish for a case of the shared table.
+Json expected_diagnostics(const SharedCase& c, const std::string& uri,
+                          const std::string& encoding) {
+  Json list = Json::array();
+  for (const Json& d : c.diagnostics) {
+    const std::size_t offset = d.at("offset");
+    Json start = lsp_position(c.source, offset, encoding);
+    EXPECT_EQ(start.at("line"), d.at("line").get<std::size_t>() - 1) << "the table's line";
+    Json item{{"range", range(start, lsp_position(c.source, d.at("end_offset"), encoding))},
+              {"severity", 1},
+              {"source", "zorvi"},
+              {"message", d.at("message")}};
+    if (d.contains("opening")) {
+      const std::size_t opening = d.at("opening").at("offset");
+      // The note covers the opening marker: `>(%[` and `>($[` are four bytes, the others one.
+      const std::size_t marker = c.source[opening] == '>' ? 4 : 1;
+      item["relatedInformation"] =
+          Json::array({{{"location",
+                         {{"uri", uri},
+                          {"range", range(lsp_position(c.source, opening, encoding),
+                                          lsp_position(c.source, opening + marker, encoding))}}},
+                        {"message", d.at("hint")}}});
+    } else if (d.contains("hint")) {
+      item["relatedInformation"] = Json::array(
+          {{{"location", {{"uri", uri}, {"range", item["range"]}}}, {"message", d.at("hint")}}});
+    }
+    list.push_back(std::move(item));
+  }
+  return list;
+}
+
+TEST(Initialize, AnnouncesCapabilitiesAndTheNegotiatedEncoding) {
+  struct Case {
+    std::optional<std::vector<std::string>> offered;
+    std::string chosen;
+  };
+  const Case cases[] = {
+      {std::nullopt, "utf-16"},
+      {std::vector<std::string>{}, "utf-16"},
+      {std::vector<std::string>{"utf-16"}, "utf-16"},
+      {std::vector<std::string>{"utf-32", "utf-16"}, "utf-32"},
+      {std::vector<std::string>{"utf-16", "utf-32", "utf-8"}, "utf-8"},
+      {std::vector<std::string>{"latin-1"}, "utf-16"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    ServerProcess server = start();
+    const auto response = server.initialize(c.offered);
+    ASSERT_TRUE(response);
+    const Json& capabilities = (*response)["result"]["capabilities"];
+    EXPECT_EQ(capabilities["positionEncoding"], c.chosen);
+    EXPECT_EQ(capabilities["textDocumentSync"], (Json{{"openClose", true}, {"change", 2}}));
+    EXPECT_EQ(capabilities["documentSymbolProvider"], true);
+    EXPECT_EQ(capabilities["foldingRangeProvider"], true);
+    EXPECT_EQ(capabilities["hoverProvider"], true);
+    EXPECT_EQ(capabilities["semanticTokensProvider"]["full"], true);
+    EXPECT_EQ(capabilities["semanticTokensProvider"]["legend"]["tokenTypes"],
+              (Json{"keyword", "operator", "comment", "string", "function", "macro", "type",
+                    "parameter"}));
+    EXPECT_EQ((*response)["result"]["serverInfo"]["name"], "zorvi-language-server");
+  }
+}
+
+TEST(Diagnostics, EveryCaseOfTheSharedTableInEveryEncoding) {
+  const std::vector<SharedCase> cases = text_cases();
+  ASSERT_FALSE(cases.empty());
+  for (const std::string encoding : {"utf-16", "utf-8", "utf-32"}) {
+    SCOPED_TRACE(encoding);
+    ServerProcess server = start();
+    ASSERT_TRUE(server.initialize(std::vector<std::string>{encoding}));
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+      const SharedCase& c = cases[index];
+      SCOPED_TRACE(c.name);
+      const std::string uri = "file:///case" + std::to_string(index) + ".zv";
+      server.notify("textDocument/didOpen", document_item(uri, c.source, 7));
+      const auto published = server.notification("textDocument/publishDiagnostics");
+      ASSERT_TRUE(published);
+      EXPECT_EQ((*published)["params"]["uri"], uri);
+      EXPECT_EQ((*published)["params"]["version"], 7);
+      EXPECT_EQ((*published)["params"]["diagnostics"], expected_diagnostics(c, uri, encoding));
+    }
+  }
+}
+
+TEST(DocumentSync, IncrementalAndFullChangesInEachEncoding) {
+  // Builds "😀 <a_" (code never closed after a four-byte character) by inserting after the 😀.
+  struct Case {
+    std::string encoding;
+    std::size_t after_smile;  // the character just past "😀 "
+  };
+  for (const Case& c : {Case{"utf-16", 3}, Case{"utf-8", 5}, Case{"utf-32", 2}}) {
+    SCOPED_TRACE(c.encoding);
+    ServerProcess server = start();
+    ASSERT_TRUE(server.initialize(std::vector<std::string>{c.encoding}));
+    const std::string uri = "file:///edit.zv";
+    server.notify("textDocument/didOpen", document_item(uri, smile + " \n"));
+    ASSERT_TRUE(server.notification("textDocument/publishDiagnostics"));
+
+    server.notify("textDocument/didChange",
+                  {{"textDocument", {{"uri", uri}, {"version", 2}}},
+                   {"contentChanges",
+                    {{{"range", range(position(0, c.after_smile), position(0, c.after_smile))},
+                      {"text", "<a_"}}}}});
+    auto published = server.notification("textDocument/publishDiagnostics");
+    ASSERT_TRUE(published);
+    EXPECT_EQ((*published)["params"]["version"], 2);
+    const Json& diagnostics = (*published)["params"]["diagnostics"];
+    ASSERT_EQ(diagnostics.size(), 1u);
+    EXPECT_EQ(diagnostics[0]["message"], "Expected a token of type \"CloseAngle\"!");
+    EXPECT_EQ(diagnostics[0]["range"],
+              range(position(0, c.after_smile + 2), position(0, c.after_smile + 3)));
+
+    // Several changes in one notification apply in order: a multi-line insertion at the end,
+    // then a fix of the first line.
+    server.notify(
+        "textDocument/didChange",
+        {{"textDocument", {{"uri", uri}, {"version", 3}}},
+         {"contentChanges",
+          {{{"range", range(position(1, 0), position(1, 0))}, {"text", "b ]\nc\n"}},
+           {{"range", range(position(0, c.after_smile + 2), position(0, c.after_smile + 3))},
+            {"text", ">"}}}}});
+    published = server.notification("textDocument/publishDiagnostics");
+    ASSERT_TRUE(published);
+    ASSERT_EQ((*published)["params"]["diagnostics"].size(), 1u);
+    EXPECT_EQ((*published)["params"]["diagnostics"][0]["range"],
+              range(position(1, 2), position(1, 3)));
+
+    server.notify("textDocument/didChange", {{"textDocument", {{"uri", uri}, {"version", 4}}},
+                                             {"contentChanges", {{{"text", "<3 fine\n"}}}}});
+    published = server.notification("textDocument/publishDiagnostics");
+    ASSERT_TRUE(published);
+    EXPECT_EQ((*published)["params"]["diagnostics"], Json::array());
+
+    server.notify("textDocument/didClose", document_id(uri));
+    published = server.notification("textDocument/publishDiagnostics");
+    ASSERT_TRUE(published);
+    EXPECT_EQ((*published)["params"]["uri"], uri);
+    EXPECT_EQ((*published)["params"]["diagnostics"], Json::array());
+  }
+}
+
+TEST(DocumentRequests, OutlineFoldingTokensAndHover) {
+  ServerProcess server = start();
+  ASSERT_TRUE(server.initialize());
+  const std::string uri = "file:///doc.zv";
+  server.notify("textDocument/didOpen",
+                document_item(uri, "<3 " + smile + " Top\n<3<3 Sub\n~ a\n~ >(%[alt][t][h])<\n"));
+  ASSERT_TRUE(server.notification("textDocument/publishDiagnostics"));
+
+  server.request(2, "textDocument/documentSymbol", document_id(uri));
+  auto symbols = server.response(2);
+  ASSERT_TRUE(symbols);
+  const Json& top = (*symbols)["result"];
+  ASSERT_EQ(top.size(), 1u);
+  EXPECT_EQ(top[0]["name"], smile + " Top");
+  EXPECT_EQ(top[0]["kind"], 15);
+  EXPECT_EQ(top[0]["selectionRange"], range(position(0, 3), position(0, 9)));
+  EXPECT_EQ(top[0]["range"], range(position(0, 0), position(3, 18)));
+  ASSERT_EQ(top[0]["children"].size(), 1u);
+  EXPECT_EQ(top[0]["children"][0]["name"], "Sub");
+  EXPECT_EQ(top[0]["children"][0]["children"], Json::array());
+
+  server.request(3, "textDocument/foldingRange", document_id(uri));
+  auto folds = server.response(3);
+  ASSERT_TRUE(folds);
+  EXPECT_EQ((*folds)["result"], (Json{{{"startLine", 0}, {"endLine", 3}},
+                                      {{"startLine", 1}, {"endLine", 3}},
+                                      {{"startLine", 2}, {"endLine", 3}}}));
+
+  server.request(4, "textDocument/semanticTokens/full", document_id(uri));
+  auto tokens = server.response(4);
+  ASSERT_TRUE(tokens);
+  EXPECT_EQ((*tokens)["result"]["data"],
+            (Json{0, 0, 2, 0, 0, 1, 0, 4, 0, 0, 1, 0, 1, 1, 0, 1, 0, 1, 1, 0, 0, 2, 16, 4, 0}));
+
+  server.request(5, "textDocument/hover",
+                 {{"textDocument", {{"uri", uri}}}, {"position", position(3, 4)}});
+  auto hover = server.response(5);
+  ASSERT_TRUE(hover);
+  EXPECT_EQ((*hover)["result"]["contents"],
+            (Json{{"kind", "markdown"}, {"value", "Link to `h`\n\nAlt text: alt"}}));
+  EXPECT_EQ((*hover)["result"]["range"], range(position(3, 2), position(3, 18)));
+
+  server.request(6, "textDocument/hover",
+                 {{"textDocument", {{"uri", uri}}}, {"position", position(0, 1)}});
+  auto nothing = server.response(6);
+  ASSERT_TRUE(nothing);
+  EXPECT_EQ((*nothing)["result"], nullptr);
+
+  // A document that was never opened has nothing to show.
+  server.request(7, "textDocument/documentSymbol", document_id("file:///other.zv"));
+  auto unknown = server.response(7);
+  ASSERT_TRUE(unknown);
+  EXPECT_EQ((*unknown)["result"], nullptr);
+}
+
+TEST(DocumentRequests, ALargeDocumentIsAnsweredWhole) {
+  ServerProcess server = start();
+  ASSERT_TRUE(server.initialize());
+  std::string text;
+  const std::size_t spans = 100000;
+  for (std::size_t i = 0; i < spans; ++i) text += smile + " _b_ ";  // one long non-ASCII line
+  text += "\n";
+  server.notify("textDocument/didOpen", document_item("file:///big.zv", text));
+  auto published = server.notification("textDocument/publishDiagnostics", 60s);
+  ASSERT_TRUE(published);
+  EXPECT_EQ((*published)["params"]["diagnostics"], Json::array());
+  server.request(2, "textDocument/semanticTokens/full", document_id("file:///big.zv"));
+  auto tokens = server.response(2, 60s);
+  ASSERT_TRUE(tokens);
+  const Json& data = (*tokens)["result"]["data"];
+  ASSERT_EQ(data.size(), 5 * spans);
+  EXPECT_EQ(data[5 * (spans - 1) + 1], 7);  // each span starts seven UTF-16 units after the last
+}
+
+struct ErrorCase {
+  const char* name;
+  std::string frame;  // the bytes sent
+  Json id;
+  int code;
+};
+
+std::string framed(const std::string& body) {
+  return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+TEST(Robustness, MalformedMessagesGetTheirErrorsAndTheServerGoesOn) {
+  const ErrorCase cases[] = {
+      {"invalid JSON", framed("{\"jsonrpc\":\"2.0\",\"id\":"), nullptr, -32700},
+      {"empty body", framed(""), nullptr, -32700},
+      {"a batch", framed("[{\"jsonrpc\":\"2.0\",\"id\":9,\"method\":\"shutdown\"}]"), nullptr,
+       -32600},
+      {"no jsonrpc", framed(R"({"id":10,"method":"shutdown"})"), 10, -32600},
+      {"unknown method", framed(R"({"jsonrpc":"2.0","id":11,"method":"textDocument/rename"})"), 11,
+       -32601},
+      {"a $/ request", framed(R"({"jsonrpc":"2.0","id":12,"method":"$/progress"})"), 12, -32601},
+      {"params of the wrong shape",
+       framed(R"({"jsonrpc":"2.0","id":13,"method":"textDocument/documentSymbol","params":5})"), 13,
+       -32602},
+      {"position of the wrong shape",
+       framed(
+           R"({"jsonrpc":"2.0","id":14,"method":"textDocument/hover","params":{"textDocument":{"uri":"file:///a"},"position":{"line":-1,"character":0}}})"),
+       14, -32602},
+      {"initialize twice",
+       framed(R"({"jsonrpc":"2.0","id":15,"method":"initialize","params":{"capabilities":{}}})"),
+       15, -32600},
+      // The header is unusable and skipped; the frame after it is answered.
+      {"bad Content-Length, then a good frame",
+       "Content-Length: twelve\r\n\r\n{}" +
+           framed(R"({"jsonrpc":"2.0","id":16,"method":"textDocument/rename"})"),
+       16, -32601},
+      {"stray bytes, then a good frame",
+       "garbage\r\n\r\nmore" + framed(R"({"jsonrpc":"2.0","id":17,"method":"x"})"), 17, -32601},
+  };
+  ServerProcess server = start();
+  ASSERT_TRUE(server.initialize());
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.send_raw(c.frame);
+    auto answer = server.receive();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ((*answer)["jsonrpc"], "2.0");
+    EXPECT_EQ((*answer)["id"], c.id);
+    EXPECT_EQ((*answer)["error"]["code"], c.code);
+  }
+  // Notifications that are unknown, of the wrong shape or "$/" ones get no answer at all: the
+  // next message out is the answer to the shutdown after them.
+  server.notify("$/cancelRequest", {{"id", 3}});
+  server.notify("workspace/didChangeConfiguration", Json::object());
+  server.notify("textDocument/didOpen", {{"textDocument", {{"uri", 5}}}});
+  server.notify("textDocument/didChange", Json::array());
+  server.request(20, "shutdown", nullptr);
+  auto answer = server.receive();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(*answer, (Json{{"jsonrpc", "2.0"}, {"id", 20}, {"result", nullptr}}));
+}
+
+TEST(Robustness, BeforeInitializeRequestsFailAndNotificationsAreDropped) {
+  ServerProcess server = start();
+  server.notify("textDocument/didOpen", document_item("file:///early.zv", "a _b\n"));
+  server.request(1, "textDocument/documentSymbol", document_id("file:///early.zv"));
+  auto answer = server.receive();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ((*answer)["id"], 1);
+  EXPECT_EQ((*answer)["error"]["code"], -32002);
+  server.request(2, "shutdown", nullptr);
+  answer = server.receive();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ((*answer)["error"]["code"], -32002);
+
+  server.request(3, "initialize", {{"capabilities", Json::object()}});
+  ASSERT_TRUE(server.response(3));
+  // The early didOpen was dropped: the document is unknown.
+  server.request(4, "textDocument/documentSymbol", document_id("file:///early.zv"));
+  answer = server.receive();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(*answer, (Json{{"jsonrpc", "2.0"}, {"id", 4}, {"result", nullptr}}));
+}
+
+TEST(Robustness, InitializeWithParamsOfTheWrongShape) {
+  ServerProcess server = start();
+  server.request(1, "initialize", "capabilities");
+  auto answer = server.receive();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ((*answer)["error"]["code"], -32602);
+  ASSERT_TRUE(server.initialize());  // still uninitialized, so a good initialize works
+}
+
+TEST(Robustness, HugeContentLengthWithAShortBodyThenTheEnd) {
+  ServerProcess server = start();
+  ASSERT_TRUE(server.initialize());
+  server.send_raw("Content-Length: 99999999999999\r\n\r\n{\"jsonrpc\":\"2.0\"");
+  server.close_input();
+  EXPECT_EQ(server.wait_exit(), 1);  // the input ended without shutdown
+  EXPECT_FALSE(server.receive(100ms));
+}
+
+TEST(Robustness, HeaderCutOffByTheEnd) {
+  ServerProcess server = start();
+  server.send_raw("Content-Len");
+  server.close_input();
+  EXPECT_EQ(server.wait_exit(), 1);
+}
+
+TEST(Lifecycle, ExitAfterShutdownIsZero) {
+  ServerProcess server = start();
+  ASSERT_TRUE(server.initialize());
+  server.request(2, "shutdown", nullptr);
+  auto answer = server.response(2);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ((*answer)["result"], nullptr);
+  // After shutdown, requests are invalid and notifications other than exit are dropped.
+  server.request(3, "textDocument/documentSymbol", document_id("file:///a.zv"));
+  answer = server.response(3);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ((*answer)["error"]["code"], -32600);
+  server.notify("textDocument/didOpen", document_item("file:///a.zv", "]"));
+  server.notify("exit", nullptr);
+  EXPECT_EQ(server.wait_exit(), 0);
+  EXPECT_FALSE(server.receive(100ms));
+}
+
+TEST(Lifecycle, ExitWithoutShutdownIsOne) {
+  ServerProcess server = start();
+  ASSERT_TRUE(server.initialize());
+  server.notify("exit", nullptr);
+  EXPECT_EQ(server.wait_exit(), 1);
+}
+
+TEST(Lifecycle, ExitBeforeInitializeIsOne) {
+  ServerProcess server = start();
+  server.notify("exit", nullptr);
+  EXPECT_EQ(server.wait_exit(), 1);
+}
+
+TEST(Lifecycle, EndOfInputAfterShutdownIsZero) {
+  ServerProcess server = start();
+  ASSERT_TRUE(server.initialize());
+  server.request(2, "shutdown", nullptr);
+  ASSERT_TRUE(server.response(2));
+  server.close_input();
+  EXPECT_EQ(server.wait_exit(), 0);
+}
+
+std::string read_all(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(CommandLine, VersionHelpAndArguments) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string output;
+    std::string error;
+    int status;
+  };
+  const Case cases[] = {
+      {{"--version"}, "zorvi-language-server 0.3.0\n", "", 0},
+      {{"-v"}, "zorvi-language-server 0.3.0\n", "", 0},
+      {{"--help"},
+       "usage: zorvi-language-server [--stdio]\n"
+       "Speaks the Language Server Protocol on standard input and output; an editor starts it.\n",
+       "",
+       0},
+      {{"--port=1"}, "", "zorvi-language-server: unknown argument \"--port=1\" (try --help)\n", 2},
+  };
+  const std::string error_path = ::testing::TempDir() + "language_server_stderr";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    ServerProcess server(ZORVI_LANGUAGE_SERVER, c.arguments, error_path);
+    EXPECT_EQ(server.all_output(), c.output);
+    EXPECT_EQ(server.wait_exit(), c.status);
+    EXPECT_EQ(read_all(error_path), c.error);
+  }
+  std::remove(error_path.c_str());
+}
+
+TEST(CommandLine, StdioIsTheDefaultTransport) {
+  ServerProcess server(ZORVI_LANGUAGE_SERVER, {"--stdio"});
+  ASSERT_TRUE(server.initialize());
+  server.request(2, "shutdown", nullptr);
+  ASSERT_TRUE(server.response(2));
+  server.notify("exit", nullptr);
+  EXPECT_EQ(server.wait_exit(), 0);
+}
+
+}  // namespace
+}  // namespace zorvi::testing

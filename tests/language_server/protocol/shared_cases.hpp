@@ -1,0 +1,27 @@
+// The shared table of broken documents, and the LSP positions its byte offsets stand for in
+// each encoding, computed here independently of the server.
+#pragma once
+
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorvi::testing {
+
+struct SharedCase {
+  std::string name;
+  std::string source;
+  nlohmann::json diagnostics;  // as the table gives them
+};
+
+// The cases whose source is text: an LSP client can only send UTF-8, so the cases given as
+// base64 (not UTF-8) cannot reach the server.
+std::vector<SharedCase> text_cases();
+
+// {"line": L, "character": C} for the byte offset, C in code units of "utf-8", "utf-16" or
+// "utf-32".
+nlohmann::json lsp_position(std::string_view source, std::size_t offset, std::string_view encoding);
+
+}  // namespace zorvi::testing

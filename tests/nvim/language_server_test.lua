@@ -1,0 +1,118 @@
+-- Headless Neovim with editors/nvim on its runtimepath opens a broken document of the shared
+-- table, waits for the language server's diagnostics and checks each one's line, column and
+-- message; then it appends two headings and checks the document symbols. Exits non-zero on any
+-- mismatch. Run by CTest, which passes the paths in the environment.
+local case_name = 'three errors on three lines'
+
+local failures = {}
+local function check(condition, what)
+  if not condition then
+    table.insert(failures, what)
+  end
+end
+
+local function read_file(path)
+  local file = assert(io.open(path, 'rb'))
+  local content = file:read('*a')
+  file:close()
+  return content
+end
+
+-- The byte column (from 0) of a byte offset: its distance from the last line break before it.
+local function byte_column(source, offset)
+  local line_start = 0
+  for i = 1, offset do
+    local c = source:sub(i, i)
+    if c == '\n' or c == '\r' then
+      line_start = i
+    end
+  end
+  return offset - line_start
+end
+
+local function run()
+  local server = assert(os.getenv('ZORVI_LANGUAGE_SERVER'), 'ZORVI_LANGUAGE_SERVER is not set')
+  local runtime = assert(os.getenv('ZORVI_NVIM_RUNTIME'), 'ZORVI_NVIM_RUNTIME is not set')
+  local cases = assert(os.getenv('ZORVI_BROKEN_DOCUMENTS'), 'ZORVI_BROKEN_DOCUMENTS is not set')
+
+  local case
+  for _, entry in ipairs(vim.json.decode(read_file(cases)).cases) do
+    if entry.name == case_name then
+      case = entry
+    end
+  end
+  assert(case, 'no case "' .. case_name .. '" in ' .. cases)
+  assert(#case.diagnostics >= 2, 'the case should have several errors')
+
+  vim.opt.runtimepath:prepend(runtime)
+  require('zorvi').setup({ cmd = { server }, flags = { debounce_text_changes = 0 } })
+
+  local path = vim.fn.tempname() .. '.zv'
+  local file = assert(io.open(path, 'wb'))
+  file:write(case.source)
+  file:close()
+  vim.cmd('edit ' .. vim.fn.fnameescape(path))
+  local bufnr = vim.api.nvim_get_current_buf()
+  check(vim.bo[bufnr].filetype == 'zorvi', 'filetype is "' .. vim.bo[bufnr].filetype .. '"')
+
+  local arrived = vim.wait(10000, function()
+    return #vim.diagnostic.get(bufnr) >= #case.diagnostics
+  end, 20)
+  check(arrived, 'diagnostics did not arrive in time')
+
+  local got = vim.diagnostic.get(bufnr)
+  table.sort(got, function(a, b)
+    return a.lnum < b.lnum or (a.lnum == b.lnum and a.col < b.col)
+  end)
+  check(#got == #case.diagnostics,
+    string.format('%d diagnostics, expected %d', #got, #case.diagnostics))
+  for index, expected in ipairs(case.diagnostics) do
+    local actual = got[index] or {}
+    local where = string.format('diagnostic %d', index)
+    check(actual.lnum == expected.line - 1,
+      string.format('%s: line %s, expected %d', where, tostring(actual.lnum), expected.line - 1))
+    local column = byte_column(case.source, expected.offset)
+    check(actual.col == column,
+      string.format('%s: column %s, expected %d', where, tostring(actual.col), column))
+    check(actual.message == expected.message,
+      string.format('%s: message %q, expected %q', where, tostring(actual.message), expected.message))
+    check(actual.source == 'zorvi', where .. ': source ' .. tostring(actual.source))
+    check(actual.severity == vim.diagnostic.severity.ERROR, where .. ': not an error')
+  end
+
+  -- Edits reach the server as changes; the outline follows them.
+  local last = vim.api.nvim_buf_line_count(bufnr)
+  vim.api.nvim_buf_set_lines(bufnr, last, last, false, { '<3 Title', 'text', '<3<3 Part' })
+  local responses = vim.lsp.buf_request_sync(bufnr, 'textDocument/documentSymbol',
+    { textDocument = vim.lsp.util.make_text_document_params(bufnr) }, 10000)
+  local symbols
+  for _, response in pairs(responses or {}) do
+    symbols = response.result
+  end
+  check(symbols ~= nil, 'no document symbols')
+  symbols = symbols or {}
+  check(#symbols == 1, string.format('%d top-level symbols, expected 1', #symbols))
+  local title = symbols[1] or {}
+  check(title.name == 'Title', 'first symbol ' .. tostring(title.name))
+  check(title.kind == vim.lsp.protocol.SymbolKind.String, 'kind ' .. tostring(title.kind))
+  check(title.selectionRange and title.selectionRange.start.line == last
+    and title.selectionRange.start.character == 3, 'selection range of Title')
+  local children = title.children or {}
+  check(#children == 1 and children[1].name == 'Part', 'Title should hold Part')
+  check(children[1] and children[1].range.start.line == last + 2, 'range of Part')
+
+  os.remove(path)
+end
+
+local ok, problem = pcall(run)
+if not ok then
+  table.insert(failures, 'error: ' .. tostring(problem))
+end
+if #failures > 0 then
+  for _, failure in ipairs(failures) do
+    io.stderr:write('FAIL ' .. failure .. '\n')
+  end
+  vim.cmd('cquit 1')
+end
+io.stdout:write('neovim: diagnostics and document symbols as expected\n')
+vim.cmd('qall!')
