@@ -25,8 +25,6 @@ class RunObserver {
   virtual void failed(std::size_t offset) = 0;
   // Becomes true when the sink wants no more statements; the run then ends without error.
   virtual const bool* stop_flag() const = 0;
-  // Becomes true when the sink wants no more statements; the run then ends without error.
-  virtual const bool* stop_flag() const = 0;
 
  protected:
   ~RunObserver() = default;
