@@ -1,5 +1,6 @@
-// Throughput of compile on documents given on the command line, in bytes of source a second,
-// for the format's own output and for safe output.
+// Throughput on documents given on the command line, in bytes of source a second: the core's
+// compile and the library's zorvi_compile, each for the format's own output and for safe
+// output, zorvi_check and zorvi_walk (a walker that counts nodes).
 // Usage: compile_bench DOC.zv... [benchmark flags]. A document with a DOC.zv.expected.html
 // beside it is first checked byte for byte, so no figure comes from a wrong compiler.
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "html/compile.hpp"
+#include "zorvi/zorvi.h"
 
 namespace {
 
@@ -26,6 +28,39 @@ void compile_document(benchmark::State& state, const std::string& source,
   for (auto _ : state) {
     auto html = zorvi::core::compile(source, output);
     benchmark::DoNotOptimize(html);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
+}
+
+void library_compile(benchmark::State& state, const std::string& source, unsigned options) {
+  for (auto _ : state) {
+    zorvi_result* result = zorvi_compile(source.data(), source.size(), options);
+    benchmark::DoNotOptimize(result);
+    zorvi_result_free(result);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
+}
+
+void library_check(benchmark::State& state, const std::string& source) {
+  for (auto _ : state) {
+    zorvi_diagnostics* list = zorvi_check(source.data(), source.size(), 0, 20);
+    benchmark::DoNotOptimize(list);
+    zorvi_diagnostics_free(list);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
+}
+
+int count_node(const zorvi_node*, void* userdata) {
+  ++*static_cast<std::size_t*>(userdata);
+  return 0;
+}
+
+void library_walk(benchmark::State& state, const std::string& source) {
+  const zorvi_walker walker{ZORVI_WALKER_ABI_VERSION, count_node, nullptr};
+  for (auto _ : state) {
+    std::size_t nodes = 0;
+    benchmark::DoNotOptimize(zorvi_walk(source.data(), source.size(), 0, &walker, &nodes, nullptr));
+    benchmark::DoNotOptimize(nodes);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
 }
@@ -57,11 +92,26 @@ int main(int argc, char** argv) {
   // The names outlive the registration, whether or not the library copies them.
   std::vector<std::string> unsafe_names;
   std::vector<std::string> safe_names;
+  std::vector<std::string> library_names;
   for (const std::string& name : names) {
     unsafe_names.push_back("compile/" + name);
     safe_names.push_back("compile_safe/" + name);
+    for (const char* call :
+         {"zorvi_compile_unsafe/", "zorvi_compile_safe/", "zorvi_check/", "zorvi_walk/"}) {
+      library_names.push_back(call + name);
+    }
   }
   for (std::size_t i = 0; i < sources.size(); ++i) {
+    const std::string* library_name = &library_names[4 * i];
+    benchmark::RegisterBenchmark(library_name[0].c_str(), library_compile, sources[i],
+                                 ZORVI_OPT_UNSAFE)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(library_name[1].c_str(), library_compile, sources[i], 0u)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(library_name[2].c_str(), library_check, sources[i])
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(library_name[3].c_str(), library_walk, sources[i])
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(unsafe_names[i].c_str(), compile_document, sources[i],
                                  zorvi::core::Output::unsafe)
         ->Unit(benchmark::kMillisecond);
