@@ -2,6 +2,7 @@
 // straight to the next non-ASCII byte; what a lead byte allows comes from the shared table.
 #include "modules/cli/utf8.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -17,20 +18,20 @@ namespace {
 
 constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
 
-// The index of the first of the 64 bytes at `bytes` whose high bit is set, or 64.
-std::size_t first_non_ascii_of_64(const unsigned char* bytes) {
+// One bit per byte of the 64 at `bytes`, set for those whose high bit is set.
+std::uint64_t non_ascii_of_64(const unsigned char* bytes) {
 #if defined(__SSE2__)
   const auto high_of = [bytes](int offset) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + offset));
     return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(v)));
   };
-  const std::uint64_t mask = high_of(0) | high_of(16) << 16 | high_of(32) << 32 | high_of(48) << 48;
-  return mask ? static_cast<std::size_t>(std::countr_zero(mask)) : 64;
+  return high_of(0) | high_of(16) << 16 | high_of(32) << 32 | high_of(48) << 48;
 #else
-  for (std::size_t index = 0; index < 64; ++index) {
-    if (bytes[index] >= 0x80) return index;
+  std::uint64_t mask = 0;
+  for (unsigned index = 0; index < 64; ++index) {
+    mask |= static_cast<std::uint64_t>(bytes[index] >> 7) << index;
   }
-  return 64;
+  return mask;
 #endif
 }
 
@@ -42,9 +43,30 @@ std::optional<std::size_t> checked_utf8_prefix(std::string_view bytes) {
   const auto* const end = position + bytes.size();
   while (position != end) {
     if (end - position >= 64) {
-      const std::size_t ascii = first_non_ascii_of_64(position);
-      position += ascii;
-      if (ascii == 64) continue;
+      // Each non-ASCII byte of the block is checked where a sequence starts; the bytes of the
+      // sequences checked are cleared from the mask, and a sequence that runs past the block
+      // moves the next block's start.
+      std::uint64_t high = non_ascii_of_64(position);
+      const auto* const block = position;
+      bool valid = true;
+      while (high != 0) {
+        const auto* const lead = block + std::countr_zero(high);
+        const std::size_t length = support::utf8::sequence_length(
+            {reinterpret_cast<const char*>(lead), static_cast<std::size_t>(end - lead)});
+        if (length == 0) {
+          position = lead;
+          valid = false;
+          break;
+        }
+        const auto after = static_cast<std::size_t>(lead + length - block);
+        high = after >= 64 ? 0 : high & (~std::uint64_t{0} << after);
+        position = lead + length;
+      }
+      if (valid) {
+        position = std::max(position, block + 64);
+        continue;
+      }
+      // A bad sequence, or one cut by the end of the bytes: the path below says which.
     } else if (end - position >= 16) {
       std::uint64_t first = 0;
       std::uint64_t second = 0;
