@@ -12,6 +12,9 @@ int main(int argc, char** argv) {
   // A write beyond the file-size limit fails with EFBIG, which the build reports and cleans up
   // after, instead of ending the process by signal with a torn file left behind.
   ::signal(SIGXFSZ, SIG_IGN);
+  // A large source is mapped: if it shrinks while it is read, the pages past its new end raise
+  // SIGBUS, which becomes an error line instead of a crash.
+  ::signal(SIGBUS, zorvi::cli::report_lost_source);
   try {
     const std::vector<std::string> arguments(argv, argv + argc);
     return zorvi::cli::write_outcome(zorvi::cli::run_cli(arguments));

@@ -217,6 +217,20 @@ TEST_F(FilesTest, WriteAllReportsTheSystemError) {
   EXPECT_EQ(written.failure(), IoFailure::os(ENOSPC));
 }
 
+// Files of a few MiB are mapped instead of read; their bytes and their check are the same.
+TEST_F(FilesTest, MappedFilesGiveTheirBytesAndTheirVerdict) {
+  const std::string large = std::string(3 << 20, 'm') + "\xC3\xA9 end";
+  std::string broken = large;
+  broken[1 << 20] = '\xFF';
+  scratch_.populate({{"large.zv", file(large)}, {"broken.zv", file(broken)}});
+  auto read = read_text_file(at("large.zv"));
+  ASSERT_TRUE(read.ok());
+  EXPECT_TRUE(read.value() == large);
+  auto failed = read_text_file(at("broken.zv"));
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.failure(), IoFailure::invalid_content());
+}
+
 TEST_F(FilesTest, LargeContentSurvivesTheRoundTrip) {
   const std::string bytes(1 << 20, 'q');
   ASSERT_TRUE(write_new_file(at("big"), bytes).ok());

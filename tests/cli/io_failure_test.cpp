@@ -26,5 +26,9 @@ TEST(IoError, TheOutOfMemoryLineIsTheWordingOfEnomem) {
   EXPECT_EQ(out_of_memory_line, io_error(IoFailure::os(ENOMEM)) + '\n');
 }
 
+TEST(IoError, TheLostSourceLineIsTheWordingOfEio) {
+  EXPECT_EQ(lost_source_line, io_error(IoFailure::os(EIO)) + '\n');
+}
+
 }  // namespace
 }  // namespace zorvi::cli

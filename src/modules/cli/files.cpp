@@ -68,6 +68,14 @@ std::size_t initial_capacity(int descriptor) {
   return 4096;
 }
 
+// The size of a regular file worth mapping instead of reading, or 0.
+std::size_t mappable_size(int descriptor) {
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return 0;
+  const auto size = static_cast<std::size_t>(status.st_size);
+  return size >= huge_page ? size : 0;
+}
+
 // Half as much again, so that growing a buffer never needs more than two and a half times what
 // it holds; at least one piece, so small buffers do not grow a few bytes at a time.
 std::optional<std::size_t> grown_capacity(std::size_t capacity, std::size_t limit) {
@@ -172,6 +180,16 @@ ByteBuffer::ByteBuffer(std::size_t capacity) : capacity_(capacity) {
   mapped_ = true;
 }
 
+std::optional<ByteBuffer> ByteBuffer::map_file(int descriptor, std::size_t size) {
+  void* mapping = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, descriptor, 0);
+  if (mapping == MAP_FAILED) return std::nullopt;
+  ByteBuffer mapped;
+  mapped.bytes_ = static_cast<char*>(mapping);
+  mapped.capacity_ = size;
+  mapped.mapped_ = true;
+  return mapped;
+}
+
 ByteBuffer::~ByteBuffer() {
   if (mapped_) {
     ::munmap(bytes_, capacity_);
@@ -185,6 +203,13 @@ IoResult<FileText> read_file_text(const std::string& path) {
   if (!opened.ok()) return opened.failure();
   const Descriptor file(opened.value());
 
+  if (const std::size_t size = mappable_size(file.get())) {
+    if (auto mapped = ByteBuffer::map_file(file.get(), size)) {
+      const auto prefix = checked_utf8_prefix({mapped->data(), size});
+      if (!prefix || *prefix != size) return IoFailure::invalid_content();
+      return FileText(std::move(*mapped), size);
+    }
+  }
   // The buffer is not zero-filled: the reads below write each byte before it is used.
   ByteBuffer text(initial_capacity(file.get()));
   std::size_t length = 0;

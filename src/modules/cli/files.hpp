@@ -16,11 +16,14 @@ namespace zorvi::cli {
 
 // Memory for the bytes of a file that nothing zero-fills first. Large buffers are mapped on
 // their own and asked for huge pages, so that a large source costs a few page faults, not one
-// per 4 KiB.
+// per 4 KiB; a large regular file is mapped itself.
 class ByteBuffer {
  public:
   // Throws std::bad_alloc when there is no memory for it.
   explicit ByteBuffer(std::size_t capacity);
+  // The pages of a regular file, mapped read-only and filled in at once: no copy and no fresh
+  // memory. Nothing when the system does not map it; the caller then reads it.
+  static std::optional<ByteBuffer> map_file(int descriptor, std::size_t size);
   ByteBuffer(ByteBuffer&& other) noexcept
       : bytes_(std::exchange(other.bytes_, nullptr)),
         capacity_(std::exchange(other.capacity_, 0)),
@@ -39,6 +42,8 @@ class ByteBuffer {
   std::size_t capacity() const { return capacity_; }
 
  private:
+  ByteBuffer() = default;
+
   char* bytes_ = nullptr;
   std::size_t capacity_ = 0;
   bool mapped_ = false;
@@ -56,7 +61,8 @@ class FileText {
 };
 
 // The whole file as text; InvalidContent, as soon as a piece read shows it, when its bytes are
-// not UTF-8. A regular file is read straight into a buffer of its size.
+// not UTF-8. A large regular file is mapped, and its pages checked where they lie; the program
+// turns the signal that a file shrinking meanwhile would raise into an error line (report.hpp).
 IoResult<FileText> read_file_text(const std::string& path);
 
 // The same as a string.

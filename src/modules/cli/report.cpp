@@ -37,4 +37,9 @@ int write_out_of_memory() {
   return write_all(STDERR_FILENO, out_of_memory_line).ok() ? 0 : 1;
 }
 
+void report_lost_source(int) {
+  static_cast<void>(::write(STDERR_FILENO, lost_source_line.data(), lost_source_line.size()));
+  ::_exit(1);
+}
+
 }  // namespace zorvi::cli
