@@ -3,7 +3,9 @@
 #include "markup/byte_scan.hpp"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #if defined(__x86_64__)
@@ -32,6 +34,20 @@ std::size_t scan_scalar(const unsigned char* bytes, std::size_t size, std::size_
 
 std::uint64_t mask_scalar(const unsigned char* block) {
   std::uint64_t mask = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight look-ups give eight bytes of 0 or 1; one multiplication gathers them into a byte of
+    // the mask, the first byte into its lowest bit.
+    for (unsigned word = 0; word < 8; ++word) {
+      unsigned char flags[8];
+      for (unsigned index = 0; index < 8; ++index) {
+        flags[index] = kIsNonText[block[8 * word + index]] ? 1 : 0;
+      }
+      std::uint64_t bytes = 0;
+      std::memcpy(&bytes, flags, sizeof bytes);
+      mask |= ((bytes * 0x0102040810204080ULL) >> 56) << (8 * word);
+    }
+    return mask;
+  }
   for (unsigned index = 0; index < 64; ++index) {
     mask |= static_cast<std::uint64_t>(kIsNonText[block[index]]) << index;
   }
