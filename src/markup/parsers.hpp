@@ -95,6 +95,17 @@ class Parser {
   bool parse_list();
   bool parse_paragraph();
 
+  // The commonest element of a line, a text with nothing open, read without the machinery of
+  // parse_inline; false, having read nothing, for any other token.
+  bool parse_plain_text() {
+    if (stream_.current_type() != TokenType::UserString) return false;
+    const auto text = stream_.current().text;
+    if (!text) return false;
+    stream_.advance();
+    sink_.text(*text);
+    return true;
+  }
+
   bool fail_outside_element(const char* message) {
     failure_ = FailureContext{};
     message_ = message;
@@ -284,7 +295,7 @@ bool Parser<Stream, Sink>::parse_heading() {
       stream_.advance();
       break;
     }
-    if (!parse_inline()) return false;
+    if (!parse_plain_text() && !parse_inline()) return false;
   }
   sink_.close_statement();
   return true;
@@ -313,7 +324,7 @@ bool Parser<Stream, Sink>::parse_paragraph() {
       break;
     }
     if (type == Squiggly || type == UserComment || type == HeadingMarker) break;
-    if (!parse_inline()) return false;
+    if (!parse_plain_text() && !parse_inline()) return false;
   }
   sink_.close_statement();
   return true;
