@@ -27,6 +27,7 @@ using zorvi::patho::ChildSetup;
 using zorvi::patho::Finished;
 using zorvi::patho::Limit;
 using zorvi::testing::file;
+using zorvi::testing::link;
 using zorvi::testing::ScratchDirectory;
 using zorvi::testing::Tree;
 
@@ -76,12 +77,13 @@ struct Case {
   std::vector<std::string> arguments;
   std::vector<Limit> limits;
   Expected expected;
+  Tree beside = {};  // other entries of the directory
 };
 
 void PrintTo(const Case& test, std::ostream* out) { *out << test.name; }
 
 void check(const Case& test) {
-  Tree before;
+  Tree before = test.beside;
   if (test.document) before[test.document->name] = file(document_of(test.document->bytes));
   const ScratchDirectory work;
   work.populate(before);
@@ -141,6 +143,14 @@ std::vector<Case> file_size_cases() {
   return {
       {"BuildIntoNamedFile", big, {"--build", "big.zv", "--out", "f.html"}, limit, too_large},
       {"BuildBesideTheSource", big, {"--build", "big.zv"}, limit, too_large},
+      // Exclusive creation refuses a dangling link before anything is written, so the write's
+      // failure never hides that.
+      {"BuildOntoADanglingLink",
+       big,
+       {"--build", "big.zv", "--out", "f.html"},
+       limit,
+       {"", "I/O error: File exists (os error 17)\n"},
+       {{"f.html", link("nowhere.html")}}},
   };
 }
 

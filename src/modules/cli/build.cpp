@@ -5,6 +5,7 @@
 // the HTML made a second time into a temporary file, which is then published.
 #include "modules/cli/build.hpp"
 
+#include <cerrno>
 #include <utility>
 
 #include "library/render_pass.hpp"
@@ -51,6 +52,9 @@ support::Result<std::string> free_target(const std::string& source,
   if (path_exists(target.value())) {
     return support::fail("The path \"" + target.value() + "\" already exists.");
   }
+  // A dangling symbolic link: creating the file exclusively fails on it before any byte is
+  // written, so that failure comes before any failure of the write.
+  if (entry_exists(target.value())) return support::fail(io_error(IoFailure::os(EEXIST)));
   return target;
 }
 

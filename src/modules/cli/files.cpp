@@ -251,6 +251,11 @@ bool path_exists(const std::string& path) {
   return representable(path) && ::stat(path.c_str(), &status) == 0;
 }
 
+bool entry_exists(const std::string& path) {
+  struct stat status {};
+  return representable(path) && ::lstat(path.c_str(), &status) == 0;
+}
+
 IoResult<void> write_all(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t count = ::write(descriptor, bytes.data(), bytes.size());

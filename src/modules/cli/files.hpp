@@ -72,6 +72,10 @@ IoResult<std::string> read_text_file(const std::string& path);
 // missing entry or an unsearchable directory on the way all count as absent.
 bool path_exists(const std::string& path);
 
+// Whether an entry stands at the path itself, not following a final symbolic link: true for a
+// dangling link, which an exclusive creation refuses.
+bool entry_exists(const std::string& path);
+
 // Writes every byte to the descriptor, continuing partial writes, repeating interrupted ones and
 // waiting on a non-blocking descriptor until it takes more.
 IoResult<void> write_all(int descriptor, std::string_view bytes);
