@@ -39,7 +39,7 @@ int write_out_of_memory() {
 
 void report_lost_source(int) {
   static_cast<void>(::write(STDERR_FILENO, lost_source_line.data(), lost_source_line.size()));
-  ::_exit(1);
+  ::_exit(0);
 }
 
 }  // namespace zorvi::cli

@@ -22,8 +22,9 @@ int write_outcome(const RunOutcome& outcome);
 // status as write_outcome does.
 int write_out_of_memory();
 
-// The signal handler for SIGBUS: writes lost_source_line and ends the process with status 1.
-// Only async-signal-safe calls; an unnamed output file goes with the process.
+// The signal handler for SIGBUS: writes lost_source_line and ends the process with status 0, as
+// every other failed run does. Only async-signal-safe calls; an unnamed output file goes with
+// the process.
 void report_lost_source(int signal_number);
 
 }  // namespace zorvi::cli
