@@ -94,8 +94,8 @@ class TableRunEnd {
 // The token that begins at `index`, which is below `size`; `run_end` gives the end of a text
 // run from its second byte.
 template <typename RunEnd>
-[[gnu::always_inline]] inline Scanned scan_token(const unsigned char* bytes, std::size_t size, std::size_t index,
-                          const RunEnd& run_end) {
+[[gnu::always_inline]] inline Scanned scan_token(const unsigned char* bytes, std::size_t size,
+                                                 std::size_t index, const RunEnd& run_end) {
   const std::uint8_t how = kTables.start[bytes[index]];
   if (how < token_type_count) return {static_cast<TokenType>(how), index + 1};
   switch (how) {
