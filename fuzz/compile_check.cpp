@@ -215,6 +215,14 @@ Result<void> check_library(std::string_view input, const Result<std::string>& co
 }  // namespace
 
 Result<void> check_input(std::string_view input) {
+  // The vector path of the UTF-8 check must agree with the scalar one, also where the input
+  // lies behind enough text for whole blocks to be checked at once.
+  const std::string padded = std::string(130, 'p') + std::string(input);
+  for (const std::string_view bytes : {input, std::string_view(padded)}) {
+    if (cli::checked_utf8_prefix(bytes) != cli::checked_utf8_prefix_scalar(bytes)) {
+      return fail("the UTF-8 check's vector and scalar paths disagree");
+    }
+  }
   if (!cli::is_valid_utf8(input)) return check_not_utf8(input);
 
   const auto tree = parse_tree(input);

@@ -61,6 +61,33 @@ TEST(Utf8, JudgesEverySampleAtEveryAlignment) {
   }
 }
 
+// Long enough for whole 64-byte blocks to be checked at once: each sample at every offset of
+// a text of mixed sequences, then that text cut at every length, agrees with the scalar path.
+TEST(Utf8, BlockPathAgreesWithScalarPathAtEveryOffset) {
+  std::string text;
+  while (text.size() < 300) text += "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 plain words ";
+  for (const Sample& sample : samples) {
+    for (std::size_t offset = 0; offset <= 200; ++offset) {
+      SCOPED_TRACE(std::string(sample.label) + " at " + std::to_string(offset));
+      std::string bytes(offset, 'p');
+      bytes += sample.bytes;
+      bytes += text;
+      EXPECT_EQ(is_valid_utf8(bytes), sample.valid);
+      EXPECT_EQ(checked_utf8_prefix(bytes), checked_utf8_prefix_scalar(bytes));
+      // Inside the text, only between its characters.
+      if ((static_cast<unsigned char>(text[offset]) & 0xC0U) == 0x80U) continue;
+      const std::string inside = text.substr(0, offset) + sample.bytes + text;
+      EXPECT_EQ(is_valid_utf8(inside), sample.valid);
+      EXPECT_EQ(checked_utf8_prefix(inside), checked_utf8_prefix_scalar(inside));
+    }
+  }
+  for (std::size_t length = 0; length <= text.size(); ++length) {
+    const std::string_view cut = std::string_view(text).substr(0, length);
+    SCOPED_TRACE("text cut at " + std::to_string(length));
+    EXPECT_EQ(checked_utf8_prefix(cut), checked_utf8_prefix_scalar(cut));
+  }
+}
+
 TEST(Utf8, FindsOneBadByteAnywhereInLongAscii) {
   const std::string ascii(40, 'a');
   EXPECT_TRUE(is_valid_utf8(ascii));

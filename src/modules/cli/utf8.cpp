@@ -1,5 +1,7 @@
-// Strict UTF-8 validation with a fast path that skips pure ASCII 64 bytes at a time and jumps
-// straight to the next non-ASCII byte; what a lead byte allows comes from the shared table.
+// Strict UTF-8 validation. The scalar path skips pure ASCII 64 bytes at a time and checks each
+// sequence against the shared table; on x86-64 with AVX2 whole 64-byte blocks are checked at
+// once (Keiser and Lemire's three look-ups), and the scalar path takes over only for the last
+// bytes, or from just before a block found wrong, to say exactly where the prefix ends.
 #include "modules/cli/utf8.hpp"
 
 #include <algorithm>
@@ -9,6 +11,10 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && !defined(ZORVI_SCALAR_SCAN)
+#include <immintrin.h>
+#define ZORVI_UTF8_AVX2 1
 #endif
 
 #include "support/utf8.hpp"
@@ -35,9 +41,182 @@ std::uint64_t non_ascii_of_64(const unsigned char* bytes) {
 #endif
 }
 
+#if ZORVI_UTF8_AVX2
+
+// Keiser and Lemire's check: each byte's error bits come from three 16-entry tables, indexed by
+// the high and low half of the byte before it and the high half of the byte itself; what is
+// left must be exactly the bytes that the lead two or three places back requires to be
+// continuation bytes. The bit names say which fault a bit stands for.
+constexpr std::uint8_t too_short = 1 << 0;   // a lead or ASCII byte after a lead
+constexpr std::uint8_t too_long = 1 << 1;    // a continuation byte after ASCII
+constexpr std::uint8_t overlong_3 = 1 << 2;  // E0 80..9F
+constexpr std::uint8_t too_large = 1 << 3;   // F4 90..BF, F5..FF
+constexpr std::uint8_t surrogate = 1 << 4;   // ED A0..BF
+constexpr std::uint8_t overlong_2 = 1 << 5;  // C0, C1
+constexpr std::uint8_t too_large_1000 = 1 << 6;
+constexpr std::uint8_t overlong_4 = 1 << 6;  // F0 80..8F
+constexpr std::uint8_t two_conts = 1 << 7;   // a continuation byte after another
+constexpr std::uint8_t carry = too_short | too_long | two_conts;
+
+__attribute__((target("avx2"))) inline __m256i table_of(const std::uint8_t (&entries)[16]) {
+  const __m128i half = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries));
+  return _mm256_broadcastsi128_si256(half);
+}
+
+// The 32 bytes ending `shift` bytes before `input`'s end, from `previous` and `input`.
+template <int Shift>
+__attribute__((target("avx2"))) inline __m256i earlier(__m256i input, __m256i previous) {
+  return _mm256_alignr_epi8(input, _mm256_permute2x128_si256(previous, input, 0x21), 16 - Shift);
+}
+
+struct Avx2Utf8Check {
+  __m256i byte_1_high;
+  __m256i byte_1_low;
+  __m256i byte_2_high;
+  __m256i low_nibble;
+  __m256i incomplete_limit;
+
+  __attribute__((target("avx2"))) static Avx2Utf8Check make() {
+    static constexpr std::uint8_t byte_1_high_entries[16] = {
+        too_long,
+        too_long,
+        too_long,
+        too_long,
+        too_long,
+        too_long,
+        too_long,
+        too_long,
+        two_conts,
+        two_conts,
+        two_conts,
+        two_conts,
+        too_short | overlong_2,
+        too_short,
+        too_short | overlong_3 | surrogate,
+        too_short | too_large | too_large_1000 | overlong_4};
+    static constexpr std::uint8_t byte_1_low_entries[16] = {
+        carry | overlong_3 | overlong_2 | overlong_4,
+        carry | overlong_2,
+        carry,
+        carry,
+        carry | too_large,
+        carry | too_large | too_large_1000,
+        carry | too_large | too_large_1000,
+        carry | too_large | too_large_1000,
+        carry | too_large | too_large_1000,
+        carry | too_large | too_large_1000,
+        carry | too_large | too_large_1000,
+        carry | too_large | too_large_1000,
+        carry | too_large | too_large_1000,
+        carry | too_large | too_large_1000 | surrogate,
+        carry | too_large | too_large_1000,
+        carry | too_large | too_large_1000};
+    static constexpr std::uint8_t byte_2_high_entries[16] = {
+        too_short,
+        too_short,
+        too_short,
+        too_short,
+        too_short,
+        too_short,
+        too_short,
+        too_short,
+        too_long | overlong_2 | two_conts | overlong_3 | too_large_1000 | overlong_4,
+        too_long | overlong_2 | two_conts | overlong_3 | too_large,
+        too_long | overlong_2 | two_conts | surrogate | too_large,
+        too_long | overlong_2 | two_conts | surrogate | too_large,
+        too_short,
+        too_short,
+        too_short,
+        too_short};
+    // A lead in the last three bytes whose sequence cannot end within them.
+    alignas(32) static constexpr std::uint8_t limit_entries[32] = {
+        255, 255, 255, 255, 255, 255, 255, 255,      255,      255,     255,
+        255, 255, 255, 255, 255, 255, 255, 255,      255,      255,     255,
+        255, 255, 255, 255, 255, 255, 255, 0xF0 - 1, 0xE0 - 1, 0xC0 - 1};
+    return {table_of(byte_1_high_entries), table_of(byte_1_low_entries),
+            table_of(byte_2_high_entries), _mm256_set1_epi8(0x0F),
+            _mm256_load_si256(reinterpret_cast<const __m256i*>(limit_entries))};
+  }
+
+  // The error bits of the 32 bytes `input`, which follow `previous`.
+  __attribute__((target("avx2"))) __m256i errors(__m256i input, __m256i previous) const {
+    const __m256i prev1 = earlier<1>(input, previous);
+    const __m256i high_1 = _mm256_and_si256(_mm256_srli_epi16(prev1, 4), low_nibble);
+    const __m256i low_1 = _mm256_and_si256(prev1, low_nibble);
+    const __m256i high_2 = _mm256_and_si256(_mm256_srli_epi16(input, 4), low_nibble);
+    const __m256i special =
+        _mm256_and_si256(_mm256_and_si256(_mm256_shuffle_epi8(byte_1_high, high_1),
+                                          _mm256_shuffle_epi8(byte_1_low, low_1)),
+                         _mm256_shuffle_epi8(byte_2_high, high_2));
+    // Only a lead 111xxxxx two bytes back, or 1111xxxx three bytes back, keeps its high bit.
+    const __m256i third = _mm256_subs_epu8(earlier<2>(input, previous), _mm256_set1_epi8(0x60));
+    const __m256i fourth = _mm256_subs_epu8(earlier<3>(input, previous), _mm256_set1_epi8(0x70));
+    const __m256i required =
+        _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(char(0x80)));
+    return _mm256_xor_si256(required, special);
+  }
+};
+
+// How many leading bytes of `bytes` the blocks vouch for: a position at a sequence boundary
+// before which everything is well-formed. The scalar path goes on from there.
+__attribute__((target("avx2"))) std::size_t avx2_checked_start(const unsigned char* bytes,
+                                                               std::size_t size) {
+  static const Avx2Utf8Check check = Avx2Utf8Check::make();
+  __m256i previous = _mm256_setzero_si256();
+  __m256i incomplete = _mm256_setzero_si256();
+  std::size_t block = 0;
+  for (; size - block >= 64; block += 64) {
+    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + block));
+    const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + block + 32));
+    __m256i error;
+    if (_mm256_movemask_epi8(_mm256_or_si256(first, second)) == 0) {
+      // ASCII can only go wrong by cutting a sequence that the block before left open.
+      error = incomplete;
+    } else {
+      error = _mm256_or_si256(check.errors(first, previous), check.errors(second, first));
+      incomplete = _mm256_subs_epu8(second, check.incomplete_limit);
+    }
+    if (!_mm256_testz_si256(error, error)) break;
+    previous = second;
+  }
+  // Every block before `block` is right, including the sequences that run into it; the
+  // sequence it cuts starts at most three bytes earlier.
+  if (block == 0) return 0;
+  std::size_t start = block;
+  for (int step = 0; step < 3 && start < size && support::utf8::is_continuation(bytes[start]);
+       ++step) {
+    --start;
+  }
+  // The block before this one may itself hold the fault, found only now: go back one more.
+  if (start >= 64) {
+    start -= 64;
+    for (int step = 0; step < 3 && start > 0 && support::utf8::is_continuation(bytes[start]);
+         ++step) {
+      --start;
+    }
+  }
+  return start;
+}
+
+#endif
+
 }  // namespace
 
 std::optional<std::size_t> checked_utf8_prefix(std::string_view bytes) {
+#if ZORVI_UTF8_AVX2
+  static const bool use_avx2 = __builtin_cpu_supports("avx2");
+  if (use_avx2 && bytes.size() >= 128) {
+    const std::size_t start =
+        avx2_checked_start(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    const auto rest = checked_utf8_prefix_scalar(bytes.substr(start));
+    if (!rest) return std::nullopt;
+    return start + *rest;
+  }
+#endif
+  return checked_utf8_prefix_scalar(bytes);
+}
+
+std::optional<std::size_t> checked_utf8_prefix_scalar(std::string_view bytes) {
   const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* position = begin;
   const auto* const end = position + bytes.size();

@@ -16,5 +16,7 @@ bool is_valid_utf8(std::string_view bytes);
 // sequences, when the rest is at most the start of one sequence that the end of the bytes cut
 // short (more bytes may complete it). Nothing when an ill-formed sequence has been found.
 std::optional<std::size_t> checked_utf8_prefix(std::string_view bytes);
+// The same with the portable path alone, which the fuzz harness holds the vector path to.
+std::optional<std::size_t> checked_utf8_prefix_scalar(std::string_view bytes);
 
 }  // namespace zorvi::cli
