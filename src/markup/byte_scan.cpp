@@ -136,26 +136,50 @@ constexpr NibbleTables make_nibble_tables() {
 
 constexpr NibbleTables kNibbles = make_nibble_tables();
 
-// One bit per byte of 32, set for the non-text bytes: a nibble-table look-up with vpshufb.
+// Both nibble tables twice over, one copy for each 128-bit lane, and the nibble mask: loaded
+// whole, so that a classifier made for each block costs two loads.
+struct alignas(32) WideNibbleTables {
+  std::array<char, 32> low{};
+  std::array<char, 32> high{};
+  std::array<char, 32> nibble{};
+};
+
+constexpr WideNibbleTables make_wide_nibble_tables() {
+  WideNibbleTables tables;
+  for (std::size_t index = 0; index < 32; ++index) {
+    tables.low[index] = kNibbles.low[index % 16];
+    tables.high[index] = kNibbles.high[index % 16];
+    tables.nibble[index] = 0x0F;
+  }
+  return tables;
+}
+
+constexpr WideNibbleTables kWideNibbles = make_wide_nibble_tables();
+
+// One bit per byte of 32, set for the text bytes (the misses of the look-up), or for the
+// non-text bytes: a nibble-table look-up with vpshufb.
 struct Avx2Classifier {
   __m256i low_table;
   __m256i high_table;
   __m256i nibble;
 
-  __attribute__((target("avx2"))) static Avx2Classifier make() {
-    return {_mm256_broadcastsi128_si256(
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(kNibbles.low.data()))),
-            _mm256_broadcastsi128_si256(
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(kNibbles.high.data()))),
-            _mm256_set1_epi8(0x0F)};
+  __attribute__((target("avx2"))) static __m256i load(const std::array<char, 32>& table) {
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(table.data()));
   }
-  __attribute__((target("avx2"))) std::uint32_t operator()(const unsigned char* block) const {
+  __attribute__((target("avx2"))) static Avx2Classifier make() {
+    return {load(kWideNibbles.low), load(kWideNibbles.high), load(kWideNibbles.nibble)};
+  }
+  __attribute__((target("avx2"))) std::uint32_t misses(const unsigned char* block) const {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
     const __m256i low = _mm256_shuffle_epi8(low_table, _mm256_and_si256(v, nibble));
     const __m256i high =
         _mm256_shuffle_epi8(high_table, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
-    const __m256i misses = _mm256_cmpeq_epi8(_mm256_and_si256(low, high), _mm256_setzero_si256());
-    return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(misses));
+    const __m256i hits = _mm256_and_si256(low, high);
+    return static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(hits, _mm256_setzero_si256())));
+  }
+  __attribute__((target("avx2"))) std::uint32_t operator()(const unsigned char* block) const {
+    return ~misses(block);
   }
 };
 
@@ -169,8 +193,8 @@ __attribute__((target("avx2"), flatten)) std::size_t scan_avx2(const unsigned ch
 
 __attribute__((target("avx2"), flatten)) std::uint64_t mask_avx2(const unsigned char* block) {
   const Avx2Classifier classify = Avx2Classifier::make();
-  return static_cast<std::uint64_t>(classify(block)) |
-         static_cast<std::uint64_t>(classify(block + 32)) << 32;
+  return ~(static_cast<std::uint64_t>(classify.misses(block)) |
+           static_cast<std::uint64_t>(classify.misses(block + 32)) << 32);
 }
 
 #endif  // ZORVI_SCAN_X86
