@@ -24,7 +24,9 @@ using Files = std::map<std::string, std::string>;
 
 Captured check(const Files& files, Run run) {
   ScratchDirectory work;
-  for (const auto& [name, bytes] : files) work.write(name, bytes);
+  zorvi::testing::Tree tree;
+  for (const auto& [name, bytes] : files) tree[name] = zorvi::testing::file(bytes);
+  work.populate(tree);
   return run_program(ZORVI_CHECK_BINARY, run, work);
 }
 
