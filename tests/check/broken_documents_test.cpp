@@ -1,10 +1,11 @@
 // zorvi-check against the shared table of broken documents: for every case, the text report's
 // error and note lines, the JSON document (exactly the table's diagnostics), the SARIF results,
 // standard input, and the exit status.
+#include "broken_documents.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -16,52 +17,14 @@ namespace {
 
 using nlohmann::json;
 using zorvi_check_testing::Captured;
-using zorvi_check_testing::read_bytes;
 using zorvi_check_testing::run_program;
 using zorvi_check_testing::ScratchDirectory;
 
-struct TableCase {
-  std::string name;
-  std::string source;
-  json diagnostics;
-};
-
-void PrintTo(const TableCase& test, std::ostream* out) { *out << test.name; }
-
-// The table keeps documents that are not UTF-8 as base64 (RFC 4648, with padding).
-std::string from_base64(const std::string& text) {
-  static const std::string alphabet =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string bytes;
-  std::uint32_t bits = 0;
-  int count = 0;
-  for (const char digit : text) {
-    if (digit == '=') break;
-    bits = (bits << 6) | static_cast<std::uint32_t>(alphabet.find(digit));
-    count += 6;
-    if (count >= 8) {
-      count -= 8;
-      bytes += static_cast<char>((bits >> count) & 0xFF);
-    }
-  }
-  return bytes;
-}
-
-std::vector<TableCase> table_cases() {
-  const json table = json::parse(read_bytes(ZORVI_BROKEN_DOCUMENTS));
-  std::vector<TableCase> cases;
-  for (const json& entry : table.at("cases")) {
-    const std::string source = entry.contains("source_base64")
-                                   ? from_base64(entry.at("source_base64").get<std::string>())
-                                   : entry.at("source").get<std::string>();
-    cases.push_back({entry.at("name").get<std::string>(), source, entry.at("diagnostics")});
-  }
-  return cases;
-}
+using TableCase = zorvi::testing::BrokenDocument;
 
 Captured check(const TableCase& test, std::vector<std::string> arguments, std::string input = "") {
   ScratchDirectory work;
-  work.write("doc.zv", test.source);
+  work.populate({{"doc.zv", zorvi::testing::file(test.source)}});
   return run_program(ZORVI_CHECK_BINARY, {std::move(arguments), std::move(input)}, work);
 }
 
@@ -159,6 +122,7 @@ std::string test_name(const ::testing::TestParamInfo<TableCase>& info) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BrokenDocuments, ::testing::ValuesIn(table_cases()), test_name);
+INSTANTIATE_TEST_SUITE_P(Table, BrokenDocuments,
+                         ::testing::ValuesIn(zorvi::testing::broken_documents()), test_name);
 
 }  // namespace

@@ -2,12 +2,12 @@
 // diagnostic of each case, zorvi_check with 20 errors gives them all, in order.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "broken_documents.hpp"
 #include "zorvi/zorvi.h"
 #include "zorvi/zorvi.hpp"
 
@@ -15,49 +15,7 @@ namespace {
 
 using nlohmann::json;
 
-struct Case {
-  std::string name;
-  std::string source;
-  json diagnostics;
-};
-
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-
-// Standard base64, for the sources that are not UTF-8 and so cannot be JSON strings.
-std::string decode_base64(const std::string& text) {
-  static const std::string alphabet =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  unsigned bits = 0;
-  int count = 0;
-  for (const char c : text) {
-    const auto at = alphabet.find(c);
-    if (at == std::string::npos) continue;  // padding
-    bits = (bits << 6) | static_cast<unsigned>(at);
-    count += 6;
-    if (count >= 8) {
-      count -= 8;
-      out.push_back(static_cast<char>((bits >> count) & 0xFF));
-    }
-  }
-  return out;
-}
-
-std::vector<Case> load_cases() {
-  std::ifstream in(ZORVI_CASES_DIR "/broken_documents.json");
-  const json table = json::parse(in);
-  std::vector<Case> cases;
-  for (const json& entry : table.at("cases")) {
-    Case c;
-    c.name = entry.at("name").get<std::string>();
-    c.source = entry.contains("source_base64")
-                   ? decode_base64(entry.at("source_base64").get<std::string>())
-                   : entry.at("source").get<std::string>();
-    c.diagnostics = entry.at("diagnostics");
-    cases.push_back(std::move(c));
-  }
-  return cases;
-}
+using Case = zorvi::testing::BrokenDocument;
 
 const char* kind_name(zorvi_error_kind kind) {
   switch (kind) {
@@ -154,6 +112,7 @@ std::string case_name(const ::testing::TestParamInfo<Case>& info) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(BrokenDocuments, CaseTable, ::testing::ValuesIn(load_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(BrokenDocuments, CaseTable,
+                         ::testing::ValuesIn(zorvi::testing::broken_documents()), case_name);
 
 }  // namespace

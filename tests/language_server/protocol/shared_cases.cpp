@@ -1,19 +1,14 @@
 // Reading the shared table, and position conversion by a plain scan from the document's start.
 #include "shared_cases.hpp"
 
-#include <fstream>
-#include <stdexcept>
+#include <utility>
 
 namespace zorvi::testing {
 
 std::vector<SharedCase> text_cases() {
-  std::ifstream file(ZORVI_BROKEN_DOCUMENTS);
-  if (!file) throw std::runtime_error("cannot read " ZORVI_BROKEN_DOCUMENTS);
-  const nlohmann::json table = nlohmann::json::parse(file);
   std::vector<SharedCase> cases;
-  for (const auto& entry : table.at("cases")) {
-    if (!entry.contains("source")) continue;
-    cases.push_back({entry.at("name"), entry.at("source"), entry.at("diagnostics")});
+  for (BrokenDocument& document : broken_documents()) {
+    if (document.is_text) cases.push_back(std::move(document));
   }
   return cases;
 }

@@ -8,13 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "broken_documents.hpp"
+
 namespace zorvi::testing {
 
-struct SharedCase {
-  std::string name;
-  std::string source;
-  nlohmann::json diagnostics;  // as the table gives them
-};
+using SharedCase = BrokenDocument;
 
 // The cases whose source is text: an LSP client can only send UTF-8, so the cases given as
 // base64 (not UTF-8) cannot reach the server.
