@@ -8,7 +8,7 @@ generator=$(cd "$(dirname "$0")" && pwd)/generate_documents.py
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for seed in 1 7 42 2026; do
-  for bytes in 1 2 40 300 4096 65536 262144; do
+  for bytes in 1 2 40 300 4096 65536 262144 3145728; do
     doc=$work/doc-$seed-$bytes
     python3 "$generator" --bytes "$bytes" --seed "$seed" --out "$doc"
     if ((bytes == 262144)); then
@@ -25,4 +25,4 @@ for seed in 1 7 42 2026; do
       { echo "seed $seed, $bytes bytes: zorvi's HTML differs from the expected HTML" >&2; exit 1; }
   done
 done
-echo "generator checked: 4 seeds, 7 sizes"
+echo "generator checked: 4 seeds, 8 sizes"

@@ -2,14 +2,14 @@
 # Builds the libFuzzer harnesses in build/fuzz and runs each for a bounded time on a temporary
 # copy of its corpus and findings; fails on any finding, whose input is kept under
 # build/fuzz/artifacts/HARNESS/. Prints the runs each harness reached.
-# Usage: fuzz/run.sh HARNESS|all SECONDS   (harnesses: compile, recovery, args, output_path,
+# Usage: fuzz/run.sh HARNESS|all SECONDS   (harnesses: compile, recovery, parallel, args, output_path,
 #        byte_scan, language_server)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 build=$root/build/fuzz
-all=(compile recovery args output_path byte_scan language_server)
+all=(compile recovery parallel args output_path byte_scan language_server)
 
 if [[ $# -ne 2 || ! $2 =~ ^[0-9]+$ ]]; then
   echo "usage: $0 HARNESS|all SECONDS (harnesses: ${all[*]})" >&2
@@ -29,7 +29,7 @@ seconds=$2
 # paths do not.
 max_len_of() {
   case $1 in
-    compile | recovery | byte_scan | language_server) echo 4096 ;;
+    compile | recovery | parallel | byte_scan | language_server) echo 4096 ;;
     *) echo 512 ;;
   esac
 }

@@ -372,4 +372,27 @@ Result<std::uint64_t> parse_document(Stream& stream, Sink& sink, FailureContext*
   return statements;
 }
 
+// How parse_piece ended: the statements it reported, and whether its last token was a line
+// break read between statements. Only then is the byte after the piece the start of a statement
+// in any source the piece begins, whatever follows it.
+struct PieceParse {
+  std::uint64_t statements = 0;
+  bool ends_between_statements = false;
+};
+
+// Parses the whole stream like parse_document, telling also how it ended; the stream is a
+// piece of a larger source that is taken to begin where a statement begins.
+template <typename Stream, typename Sink>
+Result<PieceParse> parse_piece(Stream& stream, Sink& sink) {
+  Parser<Stream, Sink> parser(stream, sink);
+  PieceParse piece;
+  while (!stream.exhausted()) {
+    bool reported = false;
+    if (!parser.parse_next_statement(reported)) return support::fail(parser.take_message());
+    piece.statements += reported ? 1 : 0;
+    piece.ends_between_statements = !reported;
+  }
+  return piece;
+}
+
 }  // namespace zorvi::core

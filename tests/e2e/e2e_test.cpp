@@ -104,6 +104,25 @@ const std::string tour_html =
 
 const Tree notes = {{"notes.txt", file(source)}};
 
+std::string repeated(const std::string& text, std::size_t times) {
+  std::string all;
+  all.reserve(text.size() * times);
+  for (std::size_t count = 0; count < times; ++count) all += text;
+  return all;
+}
+
+// Documents of a few mebibytes with blank lines, which the command cuts at the first blank line
+// some way on and builds on several threads. Half way through the second, after a stretch
+// without one, a blank line stands inside bold text: the command cuts there, finds that the
+// part before it does not end between statements, and builds the document again in one pass.
+const std::size_t copies = 40000;
+const std::string long_source = repeated(source + "\n", copies);
+const std::string long_html = repeated(html, copies);
+const std::size_t lines = 40000;
+const std::string bold_across_blank_line = repeated("Some text.\n", lines) + "_~~ a\n\nb_\n\n";
+const std::string bold_across_blank_line_html =
+    repeated("<p>Some text.</p>", lines) + "<p><strong><li><li> a</li></li>b</strong></p>";
+
 // The cases only a separate process can show; the shared ones are in command_cases.cpp.
 std::vector<Case> cases() {
   const std::string refused_twice = "The path \"notes.html\" already exists.\n";
@@ -140,6 +159,14 @@ std::vector<Case> cases() {
        notes,
        {{{"--build", "notes.txt"}, "", "I/O error: " + os_error(ENOSPC) + "\n", 1, 022, true}},
        {{"notes.html", file(html)}}},
+      {"LongDocument",
+       {{"long.zv", file(long_source)}},
+       {{{"--build", "long.zv"}, "Compiled file \"long.zv\"!\n", ""}},
+       {{"long.html", file(long_html)}}},
+      {"LongDocumentWithBoldAcrossABlankLine",
+       {{"long.zv", file(long_source + bold_across_blank_line + long_source)}},
+       {{{"--build", "long.zv"}, "Compiled file \"long.zv\"!\n", ""}},
+       {{"long.html", file(long_html + bold_across_blank_line_html + long_html)}}},
       {"TourExample",
        {},
        {{{"--build", ZORVI_EXAMPLES "/tour.zv", "--out", "tour.html"},

@@ -39,12 +39,21 @@ struct Expected {
   int status = 0;
 };
 
-// A valid document of at least `bytes` bytes whose HTML is larger than the document itself.
-std::string document_of(std::size_t bytes) {
-  const std::string block = "<3 A heading with _bold_ text\nA paragraph, *italic* and <code>.\n";
+// How a generated document is made: without blank lines the command builds it in one pass; with
+// them it is cut there and built on several threads; with an error at its end as well.
+enum class Layout { Lines, Paragraphs, ParagraphsThenAnError };
+
+// A document of at least `bytes` bytes whose HTML, but for the error, is larger than the
+// document itself.
+std::string document_of(std::size_t bytes, Layout layout) {
+  const std::string block =
+      layout == Layout::Lines
+          ? "<3 A heading with _bold_ text\nA paragraph, *italic* and <code>.\n"
+          : "<3 A heading with _bold_ text\n\nA paragraph, *italic* <code>.\n\n";
   std::string text;
   text.reserve(bytes + block.size());
   while (text.size() < bytes) text += block;
+  if (layout == Layout::ParagraphsThenAnError) text += "]\n";
   return text;
 }
 
@@ -68,6 +77,7 @@ void expect_outcome(const Finished& run, const Expected& expected) {
 struct Document {
   std::string name;
   std::size_t bytes = 0;
+  Layout layout = Layout::Lines;
 };
 
 // One run of the binary with the directory it starts in and the limits it runs under.
@@ -84,7 +94,8 @@ void PrintTo(const Case& test, std::ostream* out) { *out << test.name; }
 
 void check(const Case& test) {
   Tree before = test.beside;
-  if (test.document) before[test.document->name] = file(document_of(test.document->bytes));
+  if (test.document)
+    before[test.document->name] = file(document_of(test.document->bytes, test.document->layout));
   const ScratchDirectory work;
   work.populate(before);
   ChildSetup setup;
@@ -138,11 +149,20 @@ INSTANTIATE_TEST_SUITE_P(Runs, OutOfMemory, ::testing::ValuesIn(out_of_memory_ca
 // temporary file it was being written to may remain.
 std::vector<Case> file_size_cases() {
   const Document big = {"big.zv", 256 * 1024};
+  const Document paragraphs = {"big.zv", 2 * mebibyte, Layout::Paragraphs};
+  const Document broken = {"big.zv", 2 * mebibyte, Layout::ParagraphsThenAnError};
   const std::vector<Limit> limit = {{RLIMIT_FSIZE, 64 * 1024}};
   const Expected too_large = {"", "I/O error: File too large (os error 27)\n"};
   return {
       {"BuildIntoNamedFile", big, {"--build", "big.zv", "--out", "f.html"}, limit, too_large},
       {"BuildBesideTheSource", big, {"--build", "big.zv"}, limit, too_large},
+      {"BuildOnSeveralThreads", paragraphs, {"--build", "big.zv"}, limit, too_large},
+      // The source's error comes before the write's failure, as it does in one pass.
+      {"BuildOnSeveralThreadsOfABrokenSource",
+       broken,
+       {"--build", "big.zv"},
+       limit,
+       {"", "Expected an inline element.\n"}},
       // Exclusive creation refuses a dangling link before anything is written, so the write's
       // failure never hides that.
       {"BuildOntoADanglingLink",

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "library/parallel_render.hpp"
 #include "library/render_pass.hpp"
 #include "modules/cli/files.hpp"
 #include "modules/cli/output_path.hpp"
@@ -16,15 +17,17 @@
 namespace zorvi::cli {
 namespace {
 
-// Where the rendered pieces go, and the first failure to write one.
+// Where the rendered pieces go, how many bytes went, and the first failure to write one.
 struct FileOutput {
   int descriptor;
   IoResult<void> failure;
+  std::size_t written = 0;
 };
 
 int write_piece(const char* bytes, std::size_t length, void* userdata) {
   auto* output = static_cast<FileOutput*>(userdata);
   output->failure = write_all(output->descriptor, {bytes, length});
+  output->written += length;
   return output->failure.ok() ? 0 : 1;
 }
 
@@ -67,20 +70,64 @@ IoResult<void> write_html(const std::string& target, std::string_view text) {
   });
 }
 
+// The message of the source's first error, the one compiling would give, found without output.
+std::optional<std::string> first_error(std::string_view text) {
+  zorvi::Options options;
+  options.valid_utf8 = true;
+  std::vector<zorvi::Diagnostic> errors = zorvi::check(text, 1, options);
+  if (errors.empty()) return std::nullopt;
+  return std::move(errors.front().message);
+}
+
 // Check first, then render into a temporary file.
 support::Result<void> build_in_two_passes(const std::string& source,
                                           const std::optional<std::string>& output,
                                           std::string_view text) {
-  // The first error is the one compiling would give.
-  zorvi::Options options;
-  options.valid_utf8 = true;
-  const std::vector<zorvi::Diagnostic> errors = zorvi::check(text, 1, options);
-  if (!errors.empty()) return support::fail(errors.front().message);
+  if (auto error = first_error(text)) return support::fail(std::move(*error));
   auto target = free_target(source, output);
   if (!target) return std::move(target).take_error();
   const auto written = write_html(target.value(), text);
   if (!written.ok()) return support::fail(io_error(written.failure()));
   return {};
+}
+
+// The HTML of a source in an unnamed file beside the target, whether the source has an error,
+// and the first failure to write.
+struct UnnamedRender {
+  UnnamedFile file;
+  library::UncheckedRender rendered;
+  IoResult<void> write_failure;
+};
+
+// Renders the source on several threads when it is large enough and that succeeds, else in one
+// pass into a new unnamed file. Nothing when no unnamed file can be made.
+std::optional<UnnamedRender> render_unnamed(const std::string& target, std::string_view text) {
+  std::optional<UnnamedFile> unnamed = UnnamedFile::create(target);
+  if (!unnamed) return std::nullopt;
+  FileOutput file{unnamed->descriptor(), {}};
+  switch (library::render_in_parallel(text, render_options(), write_piece, &file)) {
+    case library::ParallelRender::Rendered:
+      return UnnamedRender{std::move(*unnamed), {}, {}};
+    case library::ParallelRender::Stopped: {
+      library::UncheckedRender rendered;
+      rendered.stopped = true;
+      rendered.error = first_error(text);
+      return UnnamedRender{std::move(*unnamed), std::move(rendered), file.failure};
+    }
+    case library::ParallelRender::Declined:
+      break;
+  }
+  if (file.written == 0) {
+    auto rendered = library::render_unchecked(text, render_options(), write_piece, &file);
+    return UnnamedRender{std::move(*unnamed), std::move(rendered), file.failure};
+  }
+  // What was written is not the document's HTML: it goes with the old file.
+  unnamed.reset();
+  std::optional<UnnamedFile> fresh = UnnamedFile::create(target);
+  if (!fresh) return std::nullopt;
+  FileOutput fresh_output{fresh->descriptor(), {}};
+  auto rendered = library::render_unchecked(text, render_options(), write_piece, &fresh_output);
+  return UnnamedRender{std::move(*fresh), std::move(rendered), fresh_output.failure};
 }
 
 }  // namespace
@@ -94,17 +141,15 @@ support::Result<void> build_file(const std::string& source,
   // Where the target would be, to make the unnamed file in its directory; its checks and their
   // messages come only after the compile.
   const auto guessed = target_of(source, output);
-  std::optional<UnnamedFile> unnamed =
-      guessed ? UnnamedFile::create(guessed.value()) : std::nullopt;
+  std::optional<UnnamedRender> unnamed =
+      guessed ? render_unnamed(guessed.value(), text) : std::nullopt;
   if (!unnamed) return build_in_two_passes(source, output, text);
 
-  FileOutput file{unnamed->descriptor(), {}};
-  const auto rendered = library::render_unchecked(text, render_options(), write_piece, &file);
-  if (rendered.error) return support::fail(*rendered.error);
+  if (unnamed->rendered.error) return support::fail(*unnamed->rendered.error);
   auto target = free_target(source, output);
   if (!target) return std::move(target).take_error();
-  if (rendered.stopped) return support::fail(io_error(file.failure.failure()));
-  const auto published = unnamed->publish(target.value());
+  if (unnamed->rendered.stopped) return support::fail(io_error(unnamed->write_failure.failure()));
+  const auto published = unnamed->file.publish(target.value());
   if (!published.ok()) return support::fail(io_error(published.failure()));
   if (published.value()) return {};
   unnamed.reset();

@@ -191,7 +191,7 @@ std::optional<ByteBuffer> ByteBuffer::map_file(int descriptor, std::size_t size)
 }
 
 ByteBuffer::~ByteBuffer() {
-  if (mapped_) {
+  if (mapped_ && bytes_ != nullptr) {
     ::munmap(bytes_, capacity_);
   } else {
     delete[] bytes_;
