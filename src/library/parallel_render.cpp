@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
-#include <exception>
+#include <new>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -64,7 +64,6 @@ class ParallelRun {
     const ParallelRender outcome =
         workers.empty() ? ParallelRender::Declined : write_in_order(write, userdata);
     for (std::thread& worker : workers) worker.join();
-    if (failure_) std::rethrow_exception(failure_);
     return outcome;
   }
 
@@ -85,9 +84,9 @@ class ParallelRun {
       lock.unlock();
       try {
         compile_piece(text, last, output_, piece);
-      } catch (...) {
+      } catch (const std::bad_alloc&) {
+        // The one-pass way needs less memory than the buffers of many pieces.
         lock.lock();
-        if (!failure_) failure_ = std::current_exception();
         abandon();
         return;
       }
@@ -146,7 +145,6 @@ class ParallelRun {
   std::size_t next_index_ = 0;  // how many pieces have been taken
   std::size_t written_ = 0;     // how many pieces have been written, in order
   bool abandoned_ = false;
-  std::exception_ptr failure_;
 };
 
 }  // namespace

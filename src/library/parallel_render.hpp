@@ -33,8 +33,8 @@ enum class ParallelRender {
 // piece begins; the piece before it proves that by ending on a line break read between
 // statements, and when it does not, the whole render is declined. So is every source with an
 // error, invalid UTF-8 included unless the options say it was checked: the one-pass way then
-// finds the error and its position. Throws std::bad_alloc when
-// memory runs out on any thread.
+// finds the error and its position. So is a render for whose threads or buffers there is no
+// memory: the one-pass way needs less.
 ParallelRender render_in_parallel(std::string_view source, unsigned options,
                                   zorvi_write_callback write, void* userdata,
                                   const ParallelLayout& layout = {});

@@ -57,6 +57,20 @@ std::string document_of(std::size_t bytes, Layout layout) {
   return text;
 }
 
+// The HTML of document_of's document without error.
+std::string html_of(std::size_t bytes, Layout layout) {
+  const std::string block = layout == Layout::Lines
+                                ? "<h1> A heading with <strong>bold</strong> text</h1>"
+                                  "<p>A paragraph, <i>italic</i> and <code>code</code>.</p>"
+                                : "<h1> A heading with <strong>bold</strong> text</h1>"
+                                  "<p>A paragraph, <i>italic</i> <code>code</code>.</p>";
+  const std::string source = document_of(bytes, layout);
+  const std::size_t blocks = source.size() / document_of(1, layout).size();
+  std::string html;
+  for (std::size_t count = 0; count < blocks; ++count) html += block;
+  return html;
+}
+
 Finished run_zorvi(const std::vector<std::string>& arguments, const ScratchDirectory& work,
                    ChildSetup setup = {}) {
   const ScratchDirectory capture;
@@ -87,7 +101,8 @@ struct Case {
   std::vector<std::string> arguments;
   std::vector<Limit> limits;
   Expected expected;
-  Tree beside = {};  // other entries of the directory
+  Tree beside = {};   // other entries of the directory
+  Tree created = {};  // entries the run adds
 };
 
 void PrintTo(const Case& test, std::ostream* out) { *out << test.name; }
@@ -101,8 +116,8 @@ void check(const Case& test) {
   ChildSetup setup;
   setup.limits = test.limits;
   expect_outcome(run_zorvi(test.arguments, work, setup), test.expected);
-  // Nothing was written, and no temporary file was left behind.
-  EXPECT_EQ(work.contents(), before);
+  // Nothing else was written, and no temporary file was left behind.
+  EXPECT_EQ(work.contents(), zorvi::testing::merged(before, test.created));
 }
 
 const std::string out_of_memory = "I/O error: Cannot allocate memory (os error 12)\n";
@@ -120,6 +135,15 @@ std::vector<Case> out_of_memory_cases() {
        {"", out_of_memory}},
       {"BuildOfALargeDocumentBesideIt", large, {"--build", "doc.zv"}, tight, {"", out_of_memory}},
       {"LintOfALargeDocument", large, {"--lint", "doc.zv"}, tight, {"", out_of_memory}},
+      // Room for the source and one pass, but not for the threads and buffers of a build on
+      // several threads: the build goes the one-pass way and succeeds.
+      {"BuildOnSeveralThreadsWithoutRoomForThem",
+       Document{"doc.zv", 2 * mebibyte, Layout::Paragraphs},
+       {"--build", "doc.zv"},
+       tight,
+       {"Compiled file \"doc.zv\"!\n", ""},
+       {},
+       {{"doc.html", file(html_of(2 * mebibyte, Layout::Paragraphs))}}},
       {"LintOfAnEndlessSource",
        std::nullopt,
        {"--lint", "/dev/zero"},
