@@ -60,20 +60,21 @@ enum State : std::uint8_t {
 
 // An entry of the table is the next state in its high byte, and in its low byte nothing for a
 // plain move or else an action. A push holds the state to return to once the element it opens
-// is complete. kAngle ('<') and kLookFurther ('#', '\r') stand for bytes whose token depends on
-// the bytes after them. A state's row starts at its number times 256, which is the entry that
-// moves to it.
+// is complete. '<' has the entry of an OpenAngle marked kAngle, since a '3' after it makes a
+// HeadingMarker instead; '#' and '\r' are kLookFurther, their tokens reaching past them. A
+// state's row starts at its number times 256, which is the entry that moves to it.
 constexpr std::uint16_t kPush = 0x80;
 constexpr std::uint16_t kPop = 0x40;
 constexpr std::uint16_t kFail = 0x20;
 constexpr std::uint16_t kAngle = 0x10;
-constexpr std::uint16_t kLookFurther = 0x08;
+constexpr std::uint16_t kLookFurther = 0x04;
+constexpr std::uint16_t kResume = 0x07;  // the state a push returns to
 // Elements are complete in the states up to kInListItem only.
-static_assert(kInListItem < 0x10, "a state to return to must fit beside the actions");
+static_assert(kInListItem <= kResume, "a state to return to must fit beside the actions");
 
 constexpr std::uint16_t go(unsigned state) { return static_cast<std::uint16_t>(state << 8); }
 constexpr std::uint16_t push(unsigned state, unsigned resume) {
-  return static_cast<std::uint16_t>(go(state) | kPush | (resume & 0x0F));
+  return static_cast<std::uint16_t>(go(state) | kPush | (resume & kResume));
 }
 
 // code := '<' text '>'; image := '>' '(' '$' '[' text ']' '[' text ']' ')' '<';
@@ -171,7 +172,7 @@ constexpr ByteTable make_byte_table() {
     set('$', row[kImageMarker]);
     set('%', row[kLinkMarker]);
     set('\n', row[kLineBreak]);
-    set('<', kAngle);
+    set('<', row[kOpenAngle] | kAngle);
     set('#', kLookFurther);
     set('\r', kLookFurther);
   }
@@ -180,13 +181,25 @@ constexpr ByteTable make_byte_table() {
 
 constexpr ByteTable kByteTable = make_byte_table();
 
+constexpr std::array<std::uint16_t, kStateCount> make_heading_entries() {
+  std::array<std::uint16_t, kStateCount> entries{};
+  for (unsigned state = 0; state < kStateCount; ++state) {
+    entries[state] = kGrammar[state][kHeadingMarker];
+  }
+  return entries;
+}
+
+// The entry of a HeadingMarker in each state, for a '<' followed by '3'.
+constexpr std::array<std::uint16_t, kStateCount> kHeadingEntries = make_heading_entries();
+
 // What a step that fails gives instead of a row.
 constexpr std::size_t kFailed = ~std::size_t{0};
 
-// The states to return to, innermost last; as deep as the source nests. The marker a stop
-// stands for pushes at most one, so room for one more a byte of a chunk is made before the
-// chunk is read, and the loop over its stops needs no check. Squiggles in a text gap, which may
-// be long and span chunks, make their own room.
+// The states to return to, innermost last; as deep as the source nests. A stop pushes at most
+// one, and so does the text before it unless it starts with more than one '~', so room for two
+// a byte of a chunk is made before the chunk is read, and the loop over its stops needs no
+// check. Squiggles after the first of a text, which may be long and span chunks, make their own
+// room.
 class ReturnStack {
  public:
   // The top after making room for `more` above `top`.
@@ -204,7 +217,7 @@ class ReturnStack {
 // The row after an entry that is a push, a pop or a failure (kFailed).
 [[gnu::always_inline]] inline std::size_t act(std::size_t entry, std::uint8_t*& top) {
   if ((entry & kPush) != 0) {
-    *top++ = static_cast<std::uint8_t>(entry & 0x0F);
+    *top++ = static_cast<std::uint8_t>(entry & kResume);
     return entry & 0xFF00;
   }
   if (entry == kPop) return std::size_t{*--top} << 8;
@@ -232,12 +245,19 @@ struct AfterText {
   return {row, top};
 }
 
-// The row after the text from `start` to `end`, or kFailed.
+// The row after the text from `start` to `end`, or kFailed. The commonest text that starts
+// with '~' is a list item's: one '~' and a run.
 [[gnu::always_inline]] inline std::size_t text(std::size_t row, const unsigned char* start,
                                                const unsigned char* end, std::uint8_t*& top,
                                                ReturnStack& stack) {
-  const std::size_t entry = kByteTable[row + *start];
-  if ((entry & 0xFF) == 0) return entry;
+  std::size_t entry = kByteTable[row + *start];
+  if ((entry & 0xFF) == 0) [[likely]]
+    return entry;
+  if ((entry & kPush) != 0 && (start + 1 == end || start[1] != '~')) {
+    *top++ = static_cast<std::uint8_t>(entry & kResume);
+    row = entry & 0xFF00;
+    return ++start == end ? row : kByteTable[row + *start];
+  }
   const AfterText after = squiggles_then_text(row, start, end, top, stack);
   top = after.top;
   return after.row;
@@ -299,39 +319,51 @@ bool parses(const unsigned char* bytes, std::size_t size) {
   for (const unsigned char* chunk = bytes; chunk < end; chunk += 64 * kChunkBlocks) {
     const auto left = static_cast<std::size_t>(end - chunk);
     const std::size_t whole = left / 64 < kChunkBlocks ? left / 64 : kChunkBlocks;
-    top = stack.reserve(top, 64 * kChunkBlocks);
+    top = stack.reserve(top, 2 * 64 * kChunkBlocks);
     for (std::size_t index = 0; index < whole; ++index) masks[index] = classify(chunk + 64 * index);
     std::size_t blocks = whole;
     if (whole < kChunkBlocks && left % 64 != 0) {
       masks[blocks++] = classify_tail(classify, chunk + 64 * whole, left % 64);
     }
-    for (std::size_t index = 0; index < blocks; ++index) {
-      const unsigned char* const block = chunk + 64 * index;
-      std::uint64_t mask = stops_from(masks[index], block, next);
+    const unsigned char* block = chunk;
+    for (const std::uint64_t* chunk_mask = masks.data(); chunk_mask != masks.data() + blocks;
+         ++chunk_mask, block += 64) {
+      std::uint64_t mask = stops_from(*chunk_mask, block, next);
       while (mask != 0) {
         const unsigned char* const at =
             block + static_cast<std::size_t>(static_cast<unsigned>(std::countr_zero(mask)));
         mask &= mask - 1;
         if (at != next) {
           row = text(row, next, at, top, stack);
-          if (row == kFailed) return false;
+          if (row == kFailed) [[unlikely]]
+            return false;
         }
         std::size_t entry = kByteTable[row + *at];
         next = at + 1;
         if ((entry & 0xFF) != 0) {
-          if (entry == kAngle) {
-            const bool heading = next != end && *next == '3';
-            entry = kGrammar[row >> 8][heading ? kHeadingMarker : kOpenAngle];
-            next += heading ? 1 : 0;
-          } else if (entry == kLookFurther) {
-            const Further further = look_further(row, at, end);
-            entry = further.entry;
-            next = further.next;
-            mask = stops_from(mask, block, next);
-          }
-          if ((entry & 0xFF) != 0) {
-            entry = act(entry, top);
-            if (entry == kFailed) return false;
+          // Pushes and pops first, the commonest actions.
+          if ((entry & (kPush | kAngle)) == kPush) {
+            *top++ = static_cast<std::uint8_t>(entry & kResume);
+            entry &= 0xFF00;
+          } else if (entry == kPop) {
+            entry = std::size_t{*--top} << 8;
+          } else [[unlikely]] {
+            if ((entry & kAngle) != 0) {
+              entry ^= kAngle;
+              if (next != end && *next == '3') {
+                entry = kHeadingEntries[row >> 8];
+                ++next;
+              }
+            } else if (entry == kLookFurther) {
+              const Further further = look_further(row, at, end);
+              entry = further.entry;
+              next = further.next;
+              mask = stops_from(mask, block, next);
+            }
+            if ((entry & 0xFF) != 0) {
+              entry = act(entry, top);
+              if (entry == kFailed) return false;
+            }
           }
         }
         row = entry;
