@@ -14,7 +14,9 @@
 //    and no URL is one that safe output drops;
 //  - every diagnostic lies inside the document or just past its end, with line, column and
 //    offset in agreement; a source that is not UTF-8 fails at its first bad byte;
-//  - compiling the same source again gives the same bytes.
+//  - compiling the same source again gives the same bytes;
+//  - the validator passes a source exactly when parse_document over a token cursor succeeds on
+//    it with at least one statement, also with the source moved across the 64-byte blocks.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,7 +28,10 @@
 #include "html/emitter.hpp"
 #include "html/safe_html.hpp"
 #include "markup/block_parser.hpp"
+#include "markup/parsers.hpp"
+#include "markup/token_cursor.hpp"
 #include "markup/token_stream.hpp"
+#include "markup/validator.hpp"
 #include "modules/cli/utf8.hpp"
 #include "tag_sequence.hpp"
 #include "zorvi/zorvi.h"
@@ -167,6 +172,35 @@ Result<void> check_safe(std::string_view html) {
   return {};
 }
 
+// The validator against the parser, on the source as it is and behind line feeds, which change
+// no verdict but move every token to another place in its block. Most sources fail somewhere,
+// so the part before the token where the parser failed, which often parses, is checked too.
+Result<void> check_validator(std::string_view input) {
+  for (const std::size_t shift : {0, 37, 63}) {
+    const std::string shifted = std::string(shift, '\n') + std::string(input);
+    std::string_view source = shifted;
+    for (int part = 0; part < 2; ++part) {
+      bool parsed = false;
+      std::size_t failed_at = source.size();
+      if (auto cursor = TokenCursor::open(source)) {
+        IgnoringSink sink;
+        auto statements = parse_document(cursor.value(), sink);
+        parsed = statements && statements.value() > 0;
+        if (!statements) failed_at = cursor.value().mark();
+      }
+      if (is_valid_document(source) != parsed) {
+        return fail(std::string("the validator ") + (parsed ? "refused" : "passed") +
+                    " a source that the parser " + (parsed ? "passes" : "refuses") + " (" +
+                    std::to_string(source.size()) + " bytes after " + std::to_string(shift) +
+                    " line feeds)");
+      }
+      if (failed_at == source.size()) break;
+      source = source.substr(0, failed_at);
+    }
+  }
+  return {};
+}
+
 Result<void> check_not_utf8(std::string_view input) {
   LibraryResult compiled(zorvi_compile(input.data(), input.size(), ZORVI_OPT_UNSAFE));
   const zorvi_diagnostic* d = zorvi_result_diagnostic(compiled.get());
@@ -223,6 +257,7 @@ Result<void> check_input(std::string_view input) {
       return fail("the UTF-8 check's vector and scalar paths disagree");
     }
   }
+  if (auto validated = check_validator(input); !validated) return validated;
   if (!cli::is_valid_utf8(input)) return check_not_utf8(input);
 
   const auto tree = parse_tree(input);

@@ -6,14 +6,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "html/safe_html.hpp"
 #include "library/positions.hpp"
 #include "library/result.hpp"
+#include "markup/block_parser.hpp"
 #include "markup/document.hpp"
 #include "markup/parsers.hpp"
 #include "markup/token_cursor.hpp"
+#include "markup/validator.hpp"
 
 namespace zorvi::library {
 
@@ -53,7 +56,9 @@ bool skip_line(core::TokenCursor& cursor);
 // checked first. After an error, parsing resumes at the first token after the next line break
 // at or after the failing token, until max_errors errors (0: no limit) are found or the source
 // ends. A source without error and without statement gives the no-statement error. The sink is
-// a template parameter so that each call site's sink is called directly.
+// a template parameter so that each call site's sink is called directly. A sink that keeps
+// nothing needs only the verdict: a document that the validator passes has nothing to report,
+// and only one it does not pass is parsed, to find its errors.
 template <typename Sink>
 RunOutcome run_document(std::string_view source, unsigned options, Sink& sink,
                         std::size_t max_errors, RunObserver* observer = nullptr) {
@@ -63,6 +68,9 @@ RunOutcome run_document(std::string_view source, unsigned options, Sink& sink,
       outcome.diagnostics.push_back(std::move(*error));
       return outcome;
     }
+  }
+  if constexpr (std::is_same_v<Sink, core::IgnoringSink>) {
+    if (!observer && core::is_valid_document(source)) return outcome;
   }
   auto opened = core::TokenCursor::open(source);
   if (!opened) {
