@@ -6,7 +6,9 @@
 # first checked byte for byte against the generator's expected HTML.
 # Usage: bench/compare.sh [SIZE_MB...]   (default: 16 128)
 # Environment: ROUNDS (default 11), CALLGRIND_MAX_MB: other tools are counted under callgrind
-# only up to this size (default 16; zorvi and cat always), ZORVI: the binary (default build/release).
+# only up to this size (default 16; zorvi and cat always), ZORVI: the binary (default build/release),
+# ZORVI_BEFORE: an earlier build of it, run beside it in the same rounds as `before` and
+# `before_lint`, so that one run gives the figures before and after a change.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 zorvi=${ZORVI:-$root/build/release/zorvi}
@@ -51,6 +53,14 @@ for mb in "${sizes[@]}"; do
                    [lint]="$zorvi$us--lint$us$source")
   declare -A stdout=([zorvi]=- [cat]=$out [lint]=-)
   names=(zorvi cat lint)
+  if [[ -n ${ZORVI_BEFORE:-} ]]; then
+    rm -f "$out"
+    "$ZORVI_BEFORE" --build "$source" --out "$out" >/dev/null
+    cmp -s "$out" "$source.expected.html" || { echo "doc$mb: the earlier build wrote wrong HTML" >&2; exit 1; }
+    names+=(before before_lint); input[before]=$source; input[before_lint]=$source
+    args[before]="$ZORVI_BEFORE$us--build$us$source$us--out$us$out"; stdout[before]=-
+    args[before_lint]="$ZORVI_BEFORE$us--lint$us$source"; stdout[before_lint]=-
+  fi
   if [[ -n $md4c ]]; then
     names+=(md4c); input[md4c]=$markdown; args[md4c]="$md4c$us$markdown"; stdout[md4c]=$out
   fi
@@ -66,7 +76,8 @@ for mb in "${sizes[@]}"; do
     IFS=$us read -r -a command <<<"${args[$name]}"
     bytes=$(stat -c %s "${input[$name]}")
     count=-
-    if [[ $name == zorvi || $name == lint || $name == cat ]] || ((mb <= callgrind_max_mb)); then
+    if [[ $name == zorvi || $name == lint || $name == cat || $name == before* ]] ||
+      ((mb <= callgrind_max_mb)); then
       rm -f "$out"
       count=$(instructions "${command[@]}")
     fi

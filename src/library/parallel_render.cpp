@@ -162,7 +162,7 @@ ParallelRender render_in_parallel(std::string_view source, unsigned options,
     threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxRenderThreads);
   // Two buffers a worker: one it fills while the other waits to be written.
   const std::size_t ring_size =
-      std::clamp<std::size_t>(source.size() / piece_size / 8, 2, threads * 2);
+      std::clamp<std::size_t>(source.size() / piece_size / 16, 2, threads * 2);
   threads = std::min(threads, ring_size);
   ParallelRun run(source, output_of(options), piece_size, ring_size);
   return run.run(static_cast<unsigned>(threads), write, userdata);

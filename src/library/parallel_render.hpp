@@ -11,7 +11,7 @@ namespace zorvi::library {
 
 // How the source is cut and how many threads compile it. Pieces hold at least piece_size bytes;
 // threads 0 stands for one a processor, at most kMaxRenderThreads. The HTML waiting to be
-// written is held for at most two pieces a thread, and for no more pieces than an eighth of
+// written is held for at most two pieces a thread, and for no more pieces than a sixteenth of
 // the source holds, so that the memory stays near the source's own size.
 struct ParallelLayout {
   std::size_t piece_size = 128 * 1024;
