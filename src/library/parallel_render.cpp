@@ -71,7 +71,7 @@ class ParallelRun {
   void work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-      changed_.wait(lock, [this] {
+      slot_freed_.wait(lock, [this] {
         return abandoned_ || next_start_ == source_.size() || next_index_ < written_ + ring_.size();
       });
       if (abandoned_ || next_start_ == source_.size()) return;
@@ -79,6 +79,8 @@ class ParallelRun {
       const std::size_t start = next_start_;
       next_start_ = piece_end(source_, start, piece_size_);
       const bool last = next_start_ == source_.size();
+      // The workers waiting for a slot have nothing left to take.
+      if (last) slot_freed_.notify_all();
       const std::string_view text = source_.substr(start, next_start_ - start);
       Piece& piece = ring_[index % ring_.size()];
       lock.unlock();
@@ -92,7 +94,7 @@ class ParallelRun {
       }
       lock.lock();
       piece.compiled = true;
-      changed_.notify_all();
+      piece_compiled_.notify_one();  // only the writer waits for pieces
     }
   }
 
@@ -101,7 +103,7 @@ class ParallelRun {
     std::unique_lock lock(mutex_);
     for (;;) {
       Piece& piece = ring_[written_ % ring_.size()];
-      changed_.wait(lock, [&] {
+      piece_compiled_.wait(lock, [&] {
         return abandoned_ || (written_ < next_index_ && piece.compiled) ||
                (next_start_ == source_.size() && written_ == next_index_);
       });
@@ -122,7 +124,7 @@ class ParallelRun {
       }
       piece.compiled = false;
       ++written_;
-      changed_.notify_all();
+      slot_freed_.notify_one();
     }
     // Only line breaks: the one-pass way gives that error.
     return statements == 0 ? ParallelRender::Declined : ParallelRender::Rendered;
@@ -131,7 +133,8 @@ class ParallelRun {
   // Called with the lock held: every thread stops at its next look at the shared state.
   void abandon() {
     abandoned_ = true;
-    changed_.notify_all();
+    slot_freed_.notify_all();
+    piece_compiled_.notify_all();
   }
 
   const std::string_view source_;
@@ -139,7 +142,8 @@ class ParallelRun {
   const std::size_t piece_size_;
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable slot_freed_;      // workers wait for a slot of the ring
+  std::condition_variable piece_compiled_;  // the writer waits for the next piece
   std::vector<Piece> ring_;     // piece i in ring_[i % size]
   std::size_t next_start_ = 0;  // where the next piece to take begins
   std::size_t next_index_ = 0;  // how many pieces have been taken
