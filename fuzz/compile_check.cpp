@@ -16,7 +16,9 @@
 //    offset in agreement; a source that is not UTF-8 fails at its first bad byte;
 //  - compiling the same source again gives the same bytes;
 //  - the validator passes a source exactly when parse_document over a token cursor succeeds on
-//    it with at least one statement, also with the source moved across the 64-byte blocks.
+//    it with at least one statement, also with the source moved across the 64-byte blocks;
+//  - the UTF-8 check's vector path agrees with its scalar path, and the first bad byte it
+//    reports is where the well-formed prefix ends, also behind enough text for whole blocks.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,8 +33,9 @@
 #include "markup/parsers.hpp"
 #include "markup/token_cursor.hpp"
 #include "markup/token_stream.hpp"
+#include "markup/utf8_scan.hpp"
 #include "markup/validator.hpp"
-#include "modules/cli/utf8.hpp"
+#include "support/utf8.hpp"
 #include "tag_sequence.hpp"
 #include "zorvi/zorvi.h"
 
@@ -207,8 +210,7 @@ Result<void> check_not_utf8(std::string_view input) {
   if (!d || d->kind != ZORVI_ERROR_INVALID_UTF8) {
     return fail("zorvi_compile did not refuse a source that is not UTF-8");
   }
-  if (d->position.offset >= input.size() ||
-      !cli::is_valid_utf8(input.substr(0, d->position.offset))) {
+  if (d->position.offset >= input.size() || !is_valid_utf8(input.substr(0, d->position.offset))) {
     return fail("the first bad byte is not at offset " + std::to_string(d->position.offset));
   }
   return check_diagnostic(input, *d);
@@ -246,6 +248,29 @@ Result<void> check_library(std::string_view input, const Result<std::string>& co
   return {};
 }
 
+// The first bad byte is where the prefix check stops: past the end of the well-formed bytes and
+// at the lead of a sequence that is neither whole nor cut short by the end.
+Result<void> check_first_invalid_utf8(std::string_view bytes) {
+  const std::size_t first = first_invalid_utf8(bytes);
+  const auto prefix = checked_utf8_prefix_scalar(bytes);
+  if (prefix) {
+    if (first != (*prefix == bytes.size() ? std::string_view::npos : *prefix)) {
+      return fail("first_invalid_utf8 gave " + std::to_string(first) + " where the prefix is " +
+                  std::to_string(*prefix) + " bytes");
+    }
+    return {};
+  }
+  if (first >= bytes.size() || checked_utf8_prefix_scalar(bytes.substr(0, first)) != first) {
+    return fail("first_invalid_utf8 gave " + std::to_string(first) +
+                " for bytes that are not well-formed before it");
+  }
+  const std::string_view rest = bytes.substr(first);
+  if (support::utf8::sequence_length(rest) != 0 || support::utf8::is_cut_sequence(rest)) {
+    return fail("first_invalid_utf8 gave " + std::to_string(first) + ", where a sequence starts");
+  }
+  return {};
+}
+
 }  // namespace
 
 Result<void> check_input(std::string_view input) {
@@ -253,12 +278,13 @@ Result<void> check_input(std::string_view input) {
   // lies behind enough text for whole blocks to be checked at once.
   const std::string padded = std::string(130, 'p') + std::string(input);
   for (const std::string_view bytes : {input, std::string_view(padded)}) {
-    if (cli::checked_utf8_prefix(bytes) != cli::checked_utf8_prefix_scalar(bytes)) {
+    if (checked_utf8_prefix(bytes) != checked_utf8_prefix_scalar(bytes)) {
       return fail("the UTF-8 check's vector and scalar paths disagree");
     }
+    if (auto first = check_first_invalid_utf8(bytes); !first) return first;
   }
   if (auto validated = check_validator(input); !validated) return validated;
-  if (!cli::is_valid_utf8(input)) return check_not_utf8(input);
+  if (!is_valid_utf8(input)) return check_not_utf8(input);
 
   const auto tree = parse_tree(input);
   const auto compiled = compile(input);
@@ -300,7 +326,7 @@ Result<void> check_input(std::string_view input) {
     return fail("the tree path passed but the check gave \"" + std::string(first->message) + "\"");
   if (!compiled)
     return fail("the tree path passed but compile failed with \"" + compiled.error() + "\"");
-  if (!cli::is_valid_utf8(compiled.value())) return fail("compile gave HTML that is not UTF-8");
+  if (!is_valid_utf8(compiled.value())) return fail("compile gave HTML that is not UTF-8");
   if (auto emitted = check_emitted(statements, compiled.value()); !emitted) return emitted;
   if (auto tags = check_tags(statements, compiled.value()); !tags) return tags;
   if (auto library = check_library(input, compiled, first); !library) return library;

@@ -6,12 +6,12 @@
 
 #include "library/hints.hpp"
 #include "library/positions.hpp"
-#include "library/utf8_check.hpp"
+#include "markup/utf8_scan.hpp"
 
 namespace zorvi::library::detail {
 
 std::optional<Diagnostic> utf8_error(std::string_view source) {
-  const std::size_t bad = first_invalid_utf8(source);
+  const std::size_t bad = core::first_invalid_utf8(source);
   if (bad == std::string_view::npos) return std::nullopt;
   Diagnostic error;
   error.kind = ZORVI_ERROR_INVALID_UTF8;

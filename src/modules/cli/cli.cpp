@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "arglib/arg_parser.hpp"
+#include "markup/utf8_scan.hpp"
 #include "modules/cli/build.hpp"
 #include "modules/cli/files.hpp"
 #include "modules/cli/program_arguments.hpp"
-#include "modules/cli/utf8.hpp"
 #include "zorvi/zorvi.hpp"
 
 namespace zorvi::cli {
@@ -30,7 +30,7 @@ std::string quoted(std::string_view text) {
 // Positions count from 1 after the program path.
 std::optional<RunError> refuse_invalid_text(const std::vector<std::string>& process_arguments) {
   for (std::size_t index = 1; index < process_arguments.size(); ++index) {
-    if (!is_valid_utf8(process_arguments[index])) {
+    if (!core::is_valid_utf8(process_arguments[index])) {
       return cli_error("Argument " + std::to_string(index) + " is not valid UTF-8.");
     }
   }

@@ -1,8 +1,9 @@
 // Strict UTF-8 validation. The scalar path skips pure ASCII 64 bytes at a time and checks each
 // sequence against the shared table; on x86-64 with AVX2 whole 64-byte blocks are checked at
 // once (Keiser and Lemire's three look-ups), and the scalar path takes over only for the last
-// bytes, or from just before a block found wrong, to say exactly where the prefix ends.
-#include "modules/cli/utf8.hpp"
+// bytes, or from just before a block found wrong, to say exactly where the well-formed bytes
+// end.
+#include "markup/utf8_scan.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -19,7 +20,7 @@
 
 #include "support/utf8.hpp"
 
-namespace zorvi::cli {
+namespace zorvi::core {
 namespace {
 
 constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
@@ -34,6 +35,21 @@ std::uint64_t non_ascii_of_64(const unsigned char* bytes) {
   return high_of(0) | high_of(16) << 16 | high_of(32) << 32 | high_of(48) << 48;
 #else
   std::uint64_t mask = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // A block of ASCII, the usual case, takes one test. Otherwise the high bits of each eight
+    // bytes, moved down to bit 0 of each, are gathered into a byte of the mask by one
+    // multiplication, the first byte into its lowest bit.
+    std::uint64_t words[8];
+    std::memcpy(words, bytes, sizeof words);
+    std::uint64_t any = 0;
+    for (const std::uint64_t word : words) any |= word;
+    if ((any & high_bits) == 0) return 0;
+    for (unsigned word = 0; word < 8; ++word) {
+      const std::uint64_t flags = (words[word] & high_bits) >> 7;
+      mask |= ((flags * 0x0102040810204080ULL) >> 56) << (8 * word);
+    }
+    return mask;
+  }
   for (unsigned index = 0; index < 64; ++index) {
     mask |= static_cast<std::uint64_t>(bytes[index] >> 7) << index;
   }
@@ -200,26 +216,20 @@ __attribute__((target("avx2"))) std::size_t avx2_checked_start(const unsigned ch
 
 #endif
 
-}  // namespace
+// Where a check stopped: at the end of the bytes, at the lead of a sequence that the end of the
+// bytes cut short, or at the lead of an ill-formed sequence. Everything before is well-formed.
+struct CheckedBytes {
+  std::size_t length = 0;
+  bool ill_formed = false;
+};
 
-std::optional<std::size_t> checked_utf8_prefix(std::string_view bytes) {
-#if ZORVI_UTF8_AVX2
-  static const bool use_avx2 = __builtin_cpu_supports("avx2");
-  if (use_avx2 && bytes.size() >= 128) {
-    const std::size_t start =
-        avx2_checked_start(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    const auto rest = checked_utf8_prefix_scalar(bytes.substr(start));
-    if (!rest) return std::nullopt;
-    return start + *rest;
-  }
-#endif
-  return checked_utf8_prefix_scalar(bytes);
-}
-
-std::optional<std::size_t> checked_utf8_prefix_scalar(std::string_view bytes) {
+CheckedBytes check_scalar(std::string_view bytes) {
   const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* position = begin;
   const auto* const end = position + bytes.size();
+  const auto stopped = [&position, begin](bool ill_formed) {
+    return CheckedBytes{static_cast<std::size_t>(position - begin), ill_formed};
+  };
   while (position != end) {
     if (end - position >= 64) {
       // Each non-ASCII byte of the block is checked where a sequence starts; the bytes of the
@@ -268,18 +278,45 @@ std::optional<std::size_t> checked_utf8_prefix_scalar(std::string_view bytes) {
     const std::string_view rest(reinterpret_cast<const char*>(position),
                                 static_cast<std::size_t>(end - position));
     const std::size_t length = support::utf8::sequence_length(rest);
-    if (length == 0) {
-      if (support::utf8::is_cut_sequence(rest)) break;
-      return std::nullopt;
-    }
+    if (length == 0) return stopped(!support::utf8::is_cut_sequence(rest));
     position += length;
   }
-  return static_cast<std::size_t>(position - begin);
+  return stopped(false);
 }
 
-bool is_valid_utf8(std::string_view bytes) {
-  const auto prefix = checked_utf8_prefix(bytes);
-  return prefix && *prefix == bytes.size();
+CheckedBytes check(std::string_view bytes) {
+#if ZORVI_UTF8_AVX2
+  static const bool use_avx2 = __builtin_cpu_supports("avx2");
+  if (use_avx2 && bytes.size() >= 128) {
+    const std::size_t start =
+        avx2_checked_start(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    const CheckedBytes rest = check_scalar(bytes.substr(start));
+    return {start + rest.length, rest.ill_formed};
+  }
+#endif
+  return check_scalar(bytes);
 }
 
-}  // namespace zorvi::cli
+std::optional<std::size_t> prefix_of(const CheckedBytes& checked) {
+  if (checked.ill_formed) return std::nullopt;
+  return checked.length;
+}
+
+}  // namespace
+
+std::optional<std::size_t> checked_utf8_prefix(std::string_view bytes) {
+  return prefix_of(check(bytes));
+}
+
+std::optional<std::size_t> checked_utf8_prefix_scalar(std::string_view bytes) {
+  return prefix_of(check_scalar(bytes));
+}
+
+std::size_t first_invalid_utf8(std::string_view bytes) {
+  const CheckedBytes checked = check(bytes);
+  return checked.length == bytes.size() ? std::string_view::npos : checked.length;
+}
+
+bool is_valid_utf8(std::string_view bytes) { return check(bytes).length == bytes.size(); }
+
+}  // namespace zorvi::core

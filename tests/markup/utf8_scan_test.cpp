@@ -1,15 +1,18 @@
 // UTF-8 validation at the edges of every sequence length, tried at every offset around the
-// eight-byte ASCII fast path so that a fault in the block skipping cannot hide.
-#include "modules/cli/utf8.hpp"
+// ASCII fast paths and the 64-byte blocks so that a fault in the block skipping cannot hide.
+#include "markup/utf8_scan.hpp"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-namespace zorvi::cli {
+namespace zorvi::core {
 namespace {
 
+constexpr std::size_t npos = std::string_view::npos;
+
+// Each ill-formed sample goes wrong at its first byte.
 struct Sample {
   const char* label;
   std::string bytes;
@@ -55,6 +58,7 @@ TEST(Utf8, JudgesEverySampleAtEveryAlignment) {
       const std::string bytes = std::string(prefix, 'p') + sample.bytes;
       SCOPED_TRACE(std::string(sample.label) + " after " + std::to_string(prefix) + " ASCII");
       EXPECT_EQ(is_valid_utf8(bytes), sample.valid);
+      EXPECT_EQ(first_invalid_utf8(bytes), sample.valid ? npos : prefix);
       // Trailing ASCII must not complete a truncated sequence nor spoil a valid one.
       EXPECT_EQ(is_valid_utf8(bytes + "suffix..suffix.."), sample.valid);
     }
@@ -73,35 +77,47 @@ TEST(Utf8, BlockPathAgreesWithScalarPathAtEveryOffset) {
       bytes += sample.bytes;
       bytes += text;
       EXPECT_EQ(is_valid_utf8(bytes), sample.valid);
+      EXPECT_EQ(first_invalid_utf8(bytes), sample.valid ? npos : offset);
       EXPECT_EQ(checked_utf8_prefix(bytes), checked_utf8_prefix_scalar(bytes));
       // Inside the text, only between its characters.
       if ((static_cast<unsigned char>(text[offset]) & 0xC0U) == 0x80U) continue;
       const std::string inside = text.substr(0, offset) + sample.bytes + text;
       EXPECT_EQ(is_valid_utf8(inside), sample.valid);
+      EXPECT_EQ(first_invalid_utf8(inside), sample.valid ? npos : offset);
       EXPECT_EQ(checked_utf8_prefix(inside), checked_utf8_prefix_scalar(inside));
     }
   }
   for (std::size_t length = 0; length <= text.size(); ++length) {
     const std::string_view cut = std::string_view(text).substr(0, length);
     SCOPED_TRACE("text cut at " + std::to_string(length));
-    EXPECT_EQ(checked_utf8_prefix(cut), checked_utf8_prefix_scalar(cut));
+    const auto prefix = checked_utf8_prefix(cut);
+    EXPECT_EQ(prefix, checked_utf8_prefix_scalar(cut));
+    // A character cut by the end is where the text stops being UTF-8.
+    ASSERT_TRUE(prefix.has_value());
+    EXPECT_EQ(first_invalid_utf8(cut), *prefix == length ? npos : *prefix);
   }
 }
 
 TEST(Utf8, FindsOneBadByteAnywhereInLongAscii) {
-  const std::string ascii(40, 'a');
+  const std::string ascii(200, 'a');
   EXPECT_TRUE(is_valid_utf8(ascii));
+  EXPECT_EQ(first_invalid_utf8(ascii), npos);
   for (std::size_t position = 0; position < ascii.size(); ++position) {
     std::string bytes = ascii;
     bytes[position] = '\x80';
     EXPECT_FALSE(is_valid_utf8(bytes)) << "bad byte at " << position;
+    EXPECT_EQ(first_invalid_utf8(bytes), position);
   }
 }
 
-TEST(Utf8, EmptyIsValid) { EXPECT_TRUE(is_valid_utf8("")); }
+TEST(Utf8, EmptyIsValid) {
+  EXPECT_TRUE(is_valid_utf8(""));
+  EXPECT_EQ(first_invalid_utf8(""), npos);
+}
 
 // A source is checked piece by piece: a sequence cut by the end of a piece is left for the next
-// piece to complete, while one that is already wrong fails at once.
+// piece to complete, while one that is already wrong fails at once. Checked whole, both are
+// ill-formed from their lead byte on.
 TEST(Utf8, CheckedPrefixLeavesACutSequenceForTheNextPiece) {
   struct Case {
     const char* label;
@@ -130,9 +146,13 @@ TEST(Utf8, CheckedPrefixLeavesACutSequenceForTheNextPiece) {
       if (prefix) {
         EXPECT_EQ(*prefix, ascii + *test.prefix);
       }
+      // Every case that is not whole goes wrong at its third byte.
+      const std::size_t whole = ascii + test.bytes.size();
+      EXPECT_EQ(first_invalid_utf8(std::string(ascii, 'p') + test.bytes),
+                prefix == whole ? npos : ascii + 2);
     }
   }
 }
 
 }  // namespace
-}  // namespace zorvi::cli
+}  // namespace zorvi::core
