@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
-#include <new>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -17,6 +17,7 @@
 #include "library/document_run.hpp"
 #include "markup/parsers.hpp"
 #include "markup/token_cursor.hpp"
+#include "markup/utf8_scan.hpp"
 
 namespace zorvi::library {
 namespace {
@@ -144,10 +145,10 @@ class ParallelRun {
   std::mutex mutex_;
   std::condition_variable slot_freed_;      // workers wait for a slot of the ring
   std::condition_variable piece_compiled_;  // the writer waits for the next piece
-  std::vector<Piece> ring_;     // piece i in ring_[i % size]
-  std::size_t next_start_ = 0;  // where the next piece to take begins
-  std::size_t next_index_ = 0;  // how many pieces have been taken
-  std::size_t written_ = 0;     // how many pieces have been written, in order
+  std::vector<Piece> ring_;                 // piece i in ring_[i % size]
+  std::size_t next_start_ = 0;              // where the next piece to take begins
+  std::size_t next_index_ = 0;              // how many pieces have been taken
+  std::size_t written_ = 0;                 // how many pieces have been written, in order
   bool abandoned_ = false;
 };
 
@@ -158,7 +159,8 @@ ParallelRender render_in_parallel(std::string_view source, unsigned options,
                                   const ParallelLayout& layout) {
   const std::size_t piece_size = std::max<std::size_t>(layout.piece_size, 1);
   if (piece_end(source, 0, piece_size) == source.size()) return ParallelRender::Declined;
-  if ((options & ZORVI_OPT_VALID_UTF8) == 0 && detail::utf8_error(source)) {
+  if ((options & ZORVI_OPT_VALID_UTF8) == 0 &&
+      core::first_invalid_utf8(source) != std::string_view::npos) {
     return ParallelRender::Declined;
   }
   std::size_t threads = layout.threads;

@@ -16,6 +16,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "child_process.hpp"
@@ -43,31 +44,43 @@ struct Expected {
 // them it is cut there and built on several threads; with an error at its end as well.
 enum class Layout { Lines, Paragraphs, ParagraphsThenAnError };
 
+// One block of a generated document and its HTML.
+struct Block {
+  std::string_view source;
+  std::string_view html;
+};
+
+Block block_of(Layout layout) {
+  if (layout == Layout::Lines) {
+    return {"<3 A heading with _bold_ text\nA paragraph, *italic* and <code>.\n",
+            "<h1> A heading with <strong>bold</strong> text</h1>"
+            "<p>A paragraph, <i>italic</i> and <code>code</code>.</p>"};
+  }
+  return {"<3 A heading with _bold_ text\n\nA paragraph, *italic* <code>.\n\n",
+          "<h1> A heading with <strong>bold</strong> text</h1>"
+          "<p>A paragraph, <i>italic</i> <code>code</code>.</p>"};
+}
+
+// The whole blocks that make at least `bytes` bytes.
+std::size_t blocks_for(std::size_t bytes, const Block& block) {
+  return (bytes + block.source.size() - 1) / block.source.size();
+}
+
 // A document of at least `bytes` bytes whose HTML, but for the error, is larger than the
 // document itself.
 std::string document_of(std::size_t bytes, Layout layout) {
-  const std::string block =
-      layout == Layout::Lines
-          ? "<3 A heading with _bold_ text\nA paragraph, *italic* and <code>.\n"
-          : "<3 A heading with _bold_ text\n\nA paragraph, *italic* <code>.\n\n";
+  const Block block = block_of(layout);
   std::string text;
-  text.reserve(bytes + block.size());
-  while (text.size() < bytes) text += block;
+  for (std::size_t count = blocks_for(bytes, block); count > 0; --count) text += block.source;
   if (layout == Layout::ParagraphsThenAnError) text += "]\n";
   return text;
 }
 
 // The HTML of document_of's document without error.
 std::string html_of(std::size_t bytes, Layout layout) {
-  const std::string block = layout == Layout::Lines
-                                ? "<h1> A heading with <strong>bold</strong> text</h1>"
-                                  "<p>A paragraph, <i>italic</i> and <code>code</code>.</p>"
-                                : "<h1> A heading with <strong>bold</strong> text</h1>"
-                                  "<p>A paragraph, <i>italic</i> <code>code</code>.</p>";
-  const std::string source = document_of(bytes, layout);
-  const std::size_t blocks = source.size() / document_of(1, layout).size();
+  const Block block = block_of(layout);
   std::string html;
-  for (std::size_t count = 0; count < blocks; ++count) html += block;
+  for (std::size_t count = blocks_for(bytes, block); count > 0; --count) html += block.html;
   return html;
 }
 

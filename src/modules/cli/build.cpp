@@ -99,6 +99,13 @@ struct UnnamedRender {
   IoResult<void> write_failure;
 };
 
+// Renders the source in one pass into the file.
+UnnamedRender render_in_one_pass(UnnamedFile file, std::string_view text) {
+  FileOutput output{file.descriptor(), {}};
+  auto rendered = library::render_unchecked(text, render_options(), write_piece, &output);
+  return UnnamedRender{std::move(file), std::move(rendered), output.failure};
+}
+
 // Renders the source on several threads when it is large enough and that succeeds, else in one
 // pass into a new unnamed file. Nothing when no unnamed file can be made.
 std::optional<UnnamedRender> render_unnamed(const std::string& target, std::string_view text) {
@@ -117,17 +124,12 @@ std::optional<UnnamedRender> render_unnamed(const std::string& target, std::stri
     case library::ParallelRender::Declined:
       break;
   }
-  if (file.written == 0) {
-    auto rendered = library::render_unchecked(text, render_options(), write_piece, &file);
-    return UnnamedRender{std::move(*unnamed), std::move(rendered), file.failure};
-  }
+  if (file.written == 0) return render_in_one_pass(std::move(*unnamed), text);
   // What was written is not the document's HTML: it goes with the old file.
   unnamed.reset();
   std::optional<UnnamedFile> fresh = UnnamedFile::create(target);
   if (!fresh) return std::nullopt;
-  FileOutput fresh_output{fresh->descriptor(), {}};
-  auto rendered = library::render_unchecked(text, render_options(), write_piece, &fresh_output);
-  return UnnamedRender{std::move(*fresh), std::move(rendered), fresh_output.failure};
+  return render_in_one_pass(std::move(*fresh), text);
 }
 
 }  // namespace
