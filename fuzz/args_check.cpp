@@ -17,7 +17,7 @@
 
 #include "arglib/arg_parser.hpp"
 #include "harness.hpp"
-#include "modules/cli/program_arguments.hpp"
+#include "programs/zorvi/program_arguments.hpp"
 
 namespace zorvi::fuzz {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "harness.hpp"
-#include "modules/cli/output_path.hpp"
+#include "programs/zorvi/output_path.hpp"
 
 namespace zorvi::fuzz {
 

@@ -1,6 +1,6 @@
 // File access through the system calls: whole reads, existence by following links, and an
 // exclusive creation that refuses whatever already stands at the path.
-#include "modules/cli/files.hpp"
+#include "programs/zorvi/files.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

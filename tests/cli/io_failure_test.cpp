@@ -1,12 +1,12 @@
 // The wording of file-system failures: the C library's text and the number for system errors,
 // fixed texts for the two conditions that have no number.
-#include "modules/cli/io_failure.hpp"
+#include "programs/zorvi/io_failure.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
-#include "modules/cli/report.hpp"
+#include "programs/zorvi/report.hpp"
 
 namespace zorvi::cli {
 namespace {

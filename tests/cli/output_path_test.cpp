@@ -1,6 +1,6 @@
 // The derived output path: the file name's last extension becomes ".html", the directory part
 // keeps its text except for separators and "." components at its end.
-#include "modules/cli/output_path.hpp"
+#include "programs/zorvi/output_path.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "command_cases.hpp"
-#include "modules/cli/cli.hpp"
+#include "programs/zorvi/cli.hpp"
 #include "scratch_directory.hpp"
 
 namespace zorvi::cli {

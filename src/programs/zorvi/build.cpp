@@ -3,15 +3,15 @@
 // pass straight into an unnamed file beside the target, which gets the target's name only when
 // everything has succeeded. Where no unnamed file can be made, the source is checked first and
 // the HTML made a second time into a temporary file, which is then published.
-#include "modules/cli/build.hpp"
+#include "programs/zorvi/build.hpp"
 
 #include <cerrno>
 #include <utility>
 
 #include "library/parallel_render.hpp"
 #include "library/render_pass.hpp"
-#include "modules/cli/files.hpp"
-#include "modules/cli/output_path.hpp"
+#include "programs/zorvi/files.hpp"
+#include "programs/zorvi/output_path.hpp"
 #include "zorvi/zorvi.hpp"
 
 namespace zorvi::cli {

@@ -1,11 +1,11 @@
 // The result line is written with one write per stream, without iostreams, whose static set-up
 // would cost every run start-up time.
-#include "modules/cli/report.hpp"
+#include "programs/zorvi/report.hpp"
 
 #include <signal.h>
 #include <unistd.h>
 
-#include "modules/cli/files.hpp"
+#include "programs/zorvi/files.hpp"
 
 namespace zorvi::cli {
 

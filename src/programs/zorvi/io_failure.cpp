@@ -1,5 +1,5 @@
 // The wording of file-system failures, shared by lint, build and the writing of the result line.
-#include "modules/cli/io_failure.hpp"
+#include "programs/zorvi/io_failure.hpp"
 
 #include <cstring>
 

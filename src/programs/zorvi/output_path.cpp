@@ -1,5 +1,5 @@
 // Derives the output path purely from the text of the source path; the file system is not asked.
-#include "modules/cli/output_path.hpp"
+#include "programs/zorvi/output_path.hpp"
 
 #include <cstddef>
 #include <optional>

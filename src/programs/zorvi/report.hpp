@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "modules/cli/cli.hpp"
+#include "programs/zorvi/cli.hpp"
 
 namespace zorvi::cli {
 

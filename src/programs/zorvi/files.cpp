@@ -1,5 +1,5 @@
 // POSIX implementation of the driver's file access.
-#include "modules/cli/files.hpp"
+#include "programs/zorvi/files.hpp"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include "modules/cli/io_failure.hpp"
+#include "programs/zorvi/io_failure.hpp"
 
 namespace zorvi::cli {
 

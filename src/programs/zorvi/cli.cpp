@@ -1,5 +1,5 @@
 // Command dispatch: build, lint, version and help, asked for in that fixed order.
-#include "modules/cli/cli.hpp"
+#include "programs/zorvi/cli.hpp"
 
 #include <cstddef>
 #include <optional>
@@ -7,9 +7,9 @@
 
 #include "arglib/arg_parser.hpp"
 #include "markup/utf8_scan.hpp"
-#include "modules/cli/build.hpp"
-#include "modules/cli/files.hpp"
-#include "modules/cli/program_arguments.hpp"
+#include "programs/zorvi/build.hpp"
+#include "programs/zorvi/files.hpp"
+#include "programs/zorvi/program_arguments.hpp"
 #include "zorvi/zorvi.hpp"
 
 namespace zorvi::cli {

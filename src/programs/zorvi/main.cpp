@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "modules/cli/cli.hpp"
-#include "modules/cli/report.hpp"
+#include "programs/zorvi/cli.hpp"
+#include "programs/zorvi/report.hpp"
 
 int main(int argc, char** argv) {
   // A write beyond the file-size limit fails with EFBIG, which the build reports and cleans up
