@@ -56,6 +56,17 @@ typedef struct zorvi_position {
   size_t offset; /* 0-based, in bytes */
 } zorvi_position;
 
+/* One suggested edit of the source: replace the bytes [offset, end_offset) with replacement
+ * (an insertion when the two offsets are equal). Owned by the diagnostic it belongs to. */
+typedef struct zorvi_fix {
+  size_t offset;
+  size_t end_offset;
+  const char* replacement;   /* UTF-8, NUL-terminated */
+  size_t replacement_length; /* in bytes */
+  const char* description;   /* a short imperative phrase, such as "write `&lpar;` for `(`" */
+  int preferred;             /* non-zero for the fix to apply when no one is asked */
+} zorvi_fix;
+
 /* One error. Owned by the result or diagnostics list it came from. */
 typedef struct zorvi_diagnostic {
   zorvi_error_kind kind;
@@ -65,6 +76,10 @@ typedef struct zorvi_diagnostic {
   const char* hint;        /* plain words on what is wrong and where it began; NULL if none */
   int has_opening;         /* non-zero when the error lies inside a construct never closed */
   zorvi_position opening;  /* the marker that opened it (`_`, `*`, `<`, `>(%[` or `>($[`) */
+  /* Appended fields: a diagnostic is only ever read through the library's pointer. */
+  const char* code;        /* the cause as a stable kebab-case name, such as "unclosed-bold" */
+  const zorvi_fix* fixes;  /* fix_count suggested edits, at most one of them preferred */
+  size_t fix_count;
 } zorvi_diagnostic;
 
 /* ---- Compiling ---------------------------------------------------------------------------- */

@@ -36,6 +36,15 @@ struct Position {
   friend bool operator!=(const Position& a, const Position& b) { return !(a == b); }
 };
 
+// A suggested edit: replace the bytes [offset, end_offset) with `replacement`.
+struct Fix {
+  std::size_t offset = 0;
+  std::size_t end_offset = 0;
+  std::string replacement;
+  std::string description;
+  bool preferred = false;
+};
+
 // One error: the format's message, where it is, and where the construct it lies in began.
 struct Diagnostic {
   ErrorKind kind = ErrorKind::syntax;
@@ -44,6 +53,8 @@ struct Diagnostic {
   std::size_t end_offset = 0;  // just past the failing token
   std::optional<Position> opening;
   std::optional<std::string> hint;
+  std::string code;        // the cause, a stable kebab-case name
+  std::vector<Fix> fixes;  // suggested edits, at most one preferred
 };
 
 struct Options {
@@ -67,6 +78,13 @@ inline Diagnostic to_diagnostic(const zorvi_diagnostic& raw) {
     diagnostic.opening = Position{raw.opening.line, raw.opening.column, raw.opening.offset};
   }
   if (raw.hint) diagnostic.hint = std::string(raw.hint);
+  if (raw.code) diagnostic.code = raw.code;
+  for (std::size_t i = 0; i < raw.fix_count; ++i) {
+    const zorvi_fix& fix = raw.fixes[i];
+    diagnostic.fixes.push_back(Fix{fix.offset, fix.end_offset,
+                                   std::string(fix.replacement, fix.replacement_length),
+                                   fix.description, fix.preferred != 0});
+  }
   return diagnostic;
 }
 

@@ -39,7 +39,7 @@ zorvi_diagnostics* zorvi_check(const char* text, size_t length, unsigned options
     list->items = std::move(outcome.diagnostics);
     list->truncated = outcome.truncated;
     list->views.reserve(list->items.size());
-    for (const auto& item : list->items) list->views.push_back(item.view());
+    for (auto& item : list->items) list->views.push_back(item.view());
     return list.release();
   } catch (...) {
     return nullptr;

@@ -15,6 +15,7 @@ std::optional<Diagnostic> utf8_error(std::string_view source) {
   if (bad == std::string_view::npos) return std::nullopt;
   Diagnostic error;
   error.kind = ZORVI_ERROR_INVALID_UTF8;
+  error.code = "invalid-utf8";
   error.message = "stream did not contain valid UTF-8";
   error.position = Locator(source).locate(bad);
   error.end_offset = bad + 1;
@@ -24,6 +25,7 @@ std::optional<Diagnostic> utf8_error(std::string_view source) {
 Diagnostic whole_source_error(zorvi_error_kind kind, std::string message) {
   Diagnostic error;
   error.kind = kind;
+  error.code = kind == ZORVI_ERROR_EMPTY_SOURCE ? "empty-source" : "no-statement";
   error.message = std::move(message);
   error.position = zorvi_position{1, 1, 0};
   return error;
@@ -43,6 +45,7 @@ Diagnostic syntax_error(std::string message, const core::TokenCursor& cursor,
   if (context.construct != core::Construct::None) opening = locator.locate(context.opening);
   Diagnostic error;
   error.kind = ZORVI_ERROR_SYNTAX;
+  error.code = "syntax-error";
   error.position = locator.locate(offset);
   error.end_offset = at_end ? error.position.offset : cursor.end();
   Explanation explanation = explain(message, found, context, opening);

@@ -1,11 +1,19 @@
 // The result and diagnostics-list handles of the C API, and their accessors.
 #include "library/result.hpp"
 
+#include <memory>
 #include <utility>
 
 namespace zorvi::library {
 
-zorvi_diagnostic Diagnostic::view() const {
+zorvi_diagnostic Diagnostic::view() {
+  fix_views.clear();
+  fix_views.reserve(fixes.size());
+  for (const Fix& fix : fixes) {
+    fix_views.push_back(zorvi_fix{fix.offset, fix.end_offset, fix.replacement.c_str(),
+                                  fix.replacement.size(), fix.description.c_str(),
+                                  fix.preferred ? 1 : 0});
+  }
   zorvi_diagnostic raw{};
   raw.kind = kind;
   raw.message = message.c_str();
@@ -14,6 +22,9 @@ zorvi_diagnostic Diagnostic::view() const {
   raw.hint = hint ? hint->c_str() : nullptr;
   raw.has_opening = opening ? 1 : 0;
   if (opening) raw.opening = *opening;
+  raw.code = code.c_str();
+  raw.fixes = fix_views.empty() ? nullptr : fix_views.data();
+  raw.fix_count = fix_views.size();
   return raw;
 }
 
@@ -25,10 +36,10 @@ zorvi_result* new_success(std::string html) {
 }
 
 zorvi_result* new_failure(Diagnostic error) {
-  auto* result = new zorvi_result;  // nothing below can throw
+  auto result = std::make_unique<zorvi_result>();
   result->error = std::move(error);
-  result->view = result->error.view();
-  return result;
+  result->view = result->error.view();  // allocates only the fixes' views
+  return result.release();
 }
 
 }  // namespace zorvi::library

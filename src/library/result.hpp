@@ -10,6 +10,15 @@
 
 namespace zorvi::library {
 
+// A suggested edit with its own texts.
+struct Fix {
+  std::size_t offset = 0;
+  std::size_t end_offset = 0;
+  std::string replacement;
+  std::string description;
+  bool preferred = false;
+};
+
 // A diagnostic with its own texts; view() gives the C struct that points into them.
 struct Diagnostic {
   zorvi_error_kind kind = ZORVI_ERROR_NONE;
@@ -18,9 +27,12 @@ struct Diagnostic {
   std::size_t end_offset = 0;
   std::optional<std::string> hint;
   std::optional<zorvi_position> opening;
+  std::string code;
+  std::vector<Fix> fixes;
+  std::vector<zorvi_fix> fix_views;  // filled by view(), pointing into `fixes`
 
   // Valid while this object is neither changed nor moved.
-  zorvi_diagnostic view() const;
+  zorvi_diagnostic view();
 };
 
 }  // namespace zorvi::library
