@@ -1,0 +1,107 @@
+// Functions that only the JavaScript package calls: a walk that collects every node into one
+// array of 32-bit words, which the package turns into objects in one pass instead of crossing
+// into JavaScript for each node, and a reservation that grows the memory once for a whole call.
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "zorvi/zorvi.h"
+
+namespace {
+
+// The words of one node, in this order (web/npm/api.js, WALK_FIELDS, reads them).
+enum NodeWord : std::size_t {
+  kKind,
+  kBegin,
+  kEnd,
+  kDepth,
+  kHeadingLevel,
+  kTextOffset,
+  kTextLength,
+  kAltOffset,
+  kAltLength,
+  kTargetOffset,
+  kTargetLength,
+  kWordsPerNode
+};
+
+struct Collector {
+  std::vector<std::uint32_t> words;
+  std::uint32_t depth = 0;
+};
+
+int collect(const zorvi_node* node, void* userdata) {
+  auto& collector = *static_cast<Collector*>(userdata);
+  std::uint32_t record[kWordsPerNode];
+  record[kKind] = static_cast<std::uint32_t>(node->kind);
+  record[kBegin] = static_cast<std::uint32_t>(node->begin);
+  record[kEnd] = static_cast<std::uint32_t>(node->end);
+  record[kDepth] = collector.depth++;
+  record[kHeadingLevel] = static_cast<std::uint32_t>(node->heading_level);
+  record[kTextOffset] = static_cast<std::uint32_t>(node->text.offset);
+  record[kTextLength] = static_cast<std::uint32_t>(node->text.length);
+  record[kAltOffset] = static_cast<std::uint32_t>(node->alt.offset);
+  record[kAltLength] = static_cast<std::uint32_t>(node->alt.length);
+  record[kTargetOffset] = static_cast<std::uint32_t>(node->target.offset);
+  record[kTargetLength] = static_cast<std::uint32_t>(node->target.length);
+  collector.words.insert(collector.words.end(), record, record + kWordsPerNode);
+  return 0;
+}
+
+int leave(const zorvi_node*, void* userdata) {
+  --static_cast<Collector*>(userdata)->depth;
+  return 0;
+}
+
+}  // namespace
+
+// The outcome of zorvi_wasm_walk: the nodes' words, and the walk's return value and failure.
+struct zorvi_wasm_walk {
+  Collector collector;
+  int status = 0;
+  zorvi_result* failure = nullptr;
+};
+
+extern "C" {
+
+// Walks the text as zorvi_walk does and keeps every node. A build without exception catching
+// (the package's) cannot report running out of memory as a value: the package turns the
+// exception that reaches JavaScript into its error.
+zorvi_wasm_walk* zorvi_wasm_walk_nodes(const char* text, size_t length, unsigned options) {
+  auto* walk = new zorvi_wasm_walk;
+  const zorvi_walker walker{ZORVI_WALKER_ABI_VERSION, collect, leave};
+  walk->status = zorvi_walk(text, length, options, &walker, &walk->collector, &walk->failure);
+  return walk;
+}
+
+// The nodes' words, kWordsPerNode a node, and their count in *count.
+const std::uint32_t* zorvi_wasm_walk_words(const zorvi_wasm_walk* walk, size_t* count) {
+  *count = walk->collector.words.size();
+  return walk->collector.words.data();
+}
+
+// zorvi_walk's return value: 0, or -1 when the text has an error.
+int zorvi_wasm_walk_status(const zorvi_wasm_walk* walk) { return walk->status; }
+
+// The first error, or NULL when there was none.
+const zorvi_diagnostic* zorvi_wasm_walk_failure(const zorvi_wasm_walk* walk) {
+  return walk->failure == nullptr ? nullptr : zorvi_result_diagnostic(walk->failure);
+}
+
+void zorvi_wasm_walk_free(zorvi_wasm_walk* walk) {
+  if (walk == nullptr) return;
+  zorvi_result_free(walk->failure);
+  delete walk;
+}
+
+// Grows the memory once to hold `bytes` more: the allocator keeps what it is given and never
+// returns it, so the allocations of the call that follows find their room without growing it
+// again. Returns 0 when the memory cannot grow that far.
+int zorvi_wasm_reserve(size_t bytes) {
+  void* block = std::malloc(bytes);
+  if (block == nullptr) return 0;
+  std::free(block);
+  return 1;
+}
+
+}  // extern "C"
