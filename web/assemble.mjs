@@ -34,8 +34,14 @@ function loadWasmURL(url) {
 }
 `;
 const browserLoading = `
+// Where this code came from: the module itself, or, once a bundler has made it part of a
+// classic script, that script (read now: document.currentScript is gone later), or the page.
+const codeURL = import.meta.url
+  || (typeof document === 'object' && document.currentScript && document.currentScript.src)
+  || (typeof location === 'object' ? location.href : undefined);
+
 function loadDefaultWasm() {
-  return fetch(new URL('./zorvi.wasm', import.meta.url));
+  return fetch(new URL('./zorvi.wasm', codeURL));
 }
 
 function loadWasmURL(url) {

@@ -10,6 +10,7 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { after, before, describe, test } from 'node:test';
+import { installPackage } from './consumer_project.mjs';
 
 const buildDir = process.env.ZORVI_WEB_BUILD;
 const sourceDir = process.env.ZORVI_SOURCE_DIR;
@@ -54,11 +55,7 @@ let project;
 const entries = {};
 
 before(async () => {
-  project = mkdtempSync(join(tmpdir(), 'zorvi-npm-'));
-  const tarball = execFileSync('npm', ['pack', '--silent', '--pack-destination', project, join(buildDir, 'npm')],
-    { encoding: 'utf8' }).trim().split('\n').pop();
-  writeFileSync(join(project, 'package.json'), '{"name":"consumer","private":true}\n');
-  execFileSync('npm', ['install', '--offline', '--no-audit', '--no-fund', '--silent', `./${tarball}`], { cwd: project });
+  project = installPackage(buildDir);
   // Loaded from inside the project, so that `zorvi` resolves through the package's exports.
   writeFileSync(join(project, 'load.mjs'), "export * from 'zorvi';\n");
   writeFileSync(join(project, 'load-default.mjs'), "export { default } from 'zorvi';\n");
