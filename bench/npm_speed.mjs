@@ -77,6 +77,7 @@ const versusMarkdown = {};
 for (const { label } of packages) {
   speeds[label] = [];
   speeds[`${label} bytes`] = [];
+  speeds[`${label} to bytes`] = [];
   ratios[label] = [];
   versusMarkdown[label] = { marked: [], 'markdown-it': [] };
 }
@@ -92,6 +93,10 @@ for (let round = 0; round < rounds; round++) {
     speeds[label].push(megabytesPerSecond(sourceBytes.length, ms));
     speeds[`${label} bytes`].push(megabytesPerSecond(sourceBytes.length,
       timeCall(() => zorvi.compile(sourceBytes, { unsafe: true }))));
+    if (zorvi.compileToBytes) {
+      speeds[`${label} to bytes`].push(megabytesPerSecond(sourceBytes.length,
+        timeCall(() => zorvi.compileToBytes(sourceBytes, { unsafe: true }))));
+    }
     ratios[label].push(megabytesPerSecond(sourceBytes.length, ms) / native);
   }
   const markedMs = timeCall(() => marked.parse(markdown));
@@ -111,8 +116,13 @@ console.log('|---|---|---|');
 console.log(`| native library (zorvi_compile) | ${mb(median(speeds.native))} | 1 |`);
 for (const { label } of packages) {
   console.log(`| ${label}: compile(string) → string | ${mb(median(speeds[label]))} | ${median(ratios[label]).toFixed(2)} |`);
-  console.log(`| ${label}: compile(Uint8Array) → string | ${mb(median(speeds[`${label} bytes`]))} | `
-    + `${(median(speeds[`${label} bytes`]) / median(speeds.native)).toFixed(2)} |`);
+  const row = (name, key) => {
+    if (speeds[key].length) {
+      console.log(`| ${label}: ${name} | ${mb(median(speeds[key]))} | ${(median(speeds[key]) / median(speeds.native)).toFixed(2)} |`);
+    }
+  };
+  row('compile(Uint8Array) → string', `${label} bytes`);
+  row('compileToBytes(Uint8Array) → Uint8Array', `${label} to bytes`);
 }
 console.log('');
 console.log(`Against Markdown compilers on the same document in CommonMark (${(markdown.length / (1 << 20)).toFixed(1)} MiB), in this process:`);

@@ -1,13 +1,24 @@
-// Functions that only the JavaScript package calls: a walk that collects every node into one
-// array of 32-bit words, which the package turns into objects in one pass instead of crossing
-// into JavaScript for each node, and a reservation that grows the memory once for a whole call.
+// Functions that only the JavaScript package calls: a compile into one kept buffer that the
+// package reads in place, a walk that collects every node into one array of 32-bit words, which
+// the package turns into objects in one pass instead of crossing into JavaScript for each node,
+// and a reservation that grows the memory once for a whole call.
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
+#include "html/growing_buffer.hpp"
+#include "html/html_writer.hpp"
+#include "library/document_run.hpp"
+#include "library/result.hpp"
 #include "zorvi/zorvi.h"
 
 namespace {
+
+// The HTML of the last compile. It is kept and refilled, so a run of compiles touches its pages
+// once, and the writer's short texts are copied inline into it, where std::string's append is a
+// call into the C library's byte-wise memcpy in WebAssembly.
+zorvi::core::GrowingBuffer compiled_html;
 
 // The words of one node, in this order (web/npm/api.js, WALK_FIELDS, reads them).
 enum NodeWord : std::size_t {
@@ -63,6 +74,25 @@ struct zorvi_wasm_walk {
 };
 
 extern "C" {
+
+// Compiles as zorvi_compile does. Returns the HTML, valid until the next call, with its length
+// in *length; or NULL with the error in *failure (free it with zorvi_result_free).
+const char* zorvi_wasm_compile(const char* text, size_t length, unsigned options,
+                               size_t* html_length, zorvi_result** failure) {
+  using namespace zorvi;
+  const std::string_view source = library::source_of(text, length);
+  // Tags add about a tenth to ordinary prose; reserving a quarter more avoids regrowth.
+  compiled_html.reset(source.size() + source.size() / 4);
+  core::BasicHtmlWriter<core::GrowingBuffer> writer(compiled_html, library::output_of(options));
+  auto outcome = library::run_document(source, options, writer, 1);
+  if (!outcome.diagnostics.empty()) {
+    *failure = library::new_failure(std::move(outcome.diagnostics.front()));
+    return nullptr;
+  }
+  *failure = nullptr;
+  *html_length = compiled_html.view().size();
+  return compiled_html.view().data();
+}
 
 // Walks the text as zorvi_walk does and keeps every node. A build without exception catching
 // (the package's) cannot report running out of memory as a value: the package turns the

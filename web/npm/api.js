@@ -32,7 +32,7 @@ const decoder = new TextDecoder('utf-8');
 let wasm = null;
 let loading = null;
 let loadFailure = null;
-let scratchWord = 0; // four bytes of wasm memory for out-parameters
+let scratchWord = 0; // two words of wasm memory for out-parameters
 
 function runtime() {
   if (wasm) return wasm;
@@ -57,7 +57,7 @@ function start(compiled) {
   };
   createZorviModule(module);
   if (!module.calledRun) throw new Error('the WebAssembly runtime did not start');
-  scratchWord = module._malloc(4);
+  scratchWord = module._malloc(8);
   if (!scratchWord) throw new Error('out of memory');
   wasm = module;
 }
@@ -276,16 +276,16 @@ function readDiagnostic(module, address, diagnostic = {}) {
   return diagnostic;
 }
 
+// The HTML is read where the module wrote it, in a buffer that it keeps for the next call.
 function compileWith(text, options, readHtml) {
   return withSource(text, COMPILE_ROOM, (module, pointer, length, flags) => {
     if (options && options.unsafe) flags |= OPT_UNSAFE;
-    const result = module._zorvi_compile(pointer, length, flags);
+    const failureWord = scratchWord + 4;
+    const html = module._zorvi_wasm_compile(pointer, length, flags, scratchWord, failureWord);
+    if (html) return { ok: true, html: readHtml(module, html, word(module, scratchWord)) };
+    const result = word(module, failureWord);
     if (!result) throw new Error('zorvi: out of memory');
     try {
-      if (module._zorvi_result_ok(result)) {
-        const html = module._zorvi_result_html(result, scratchWord);
-        return { ok: true, html: readHtml(module, html, word(module, scratchWord)) };
-      }
       return readDiagnostic(module, module._zorvi_result_diagnostic(result), { ok: false });
     } finally {
       module._zorvi_result_free(result);
