@@ -19,6 +19,7 @@ namespace {
 // once, and the writer's short texts are copied inline into it, where std::string's append is a
 // call into the C library's byte-wise memcpy in WebAssembly.
 zorvi::core::GrowingBuffer compiled_html;
+std::size_t compiled_html_capacity = 0;  // at least what the last reset asked for
 
 // The words of one node, in this order (web/npm/api.js, WALK_FIELDS, reads them).
 enum NodeWord : std::size_t {
@@ -82,7 +83,9 @@ const char* zorvi_wasm_compile(const char* text, size_t length, unsigned options
   using namespace zorvi;
   const std::string_view source = library::source_of(text, length);
   // Tags add about a tenth to ordinary prose; reserving a quarter more avoids regrowth.
-  compiled_html.reset(source.size() + source.size() / 4);
+  const std::size_t capacity = source.size() + source.size() / 4;
+  compiled_html.reset(capacity);
+  if (capacity > compiled_html_capacity) compiled_html_capacity = capacity;
   core::BasicHtmlWriter<core::GrowingBuffer> writer(compiled_html, library::output_of(options));
   auto outcome = library::run_document(source, options, writer, 1);
   if (!outcome.diagnostics.empty()) {
@@ -124,13 +127,23 @@ void zorvi_wasm_walk_free(zorvi_wasm_walk* walk) {
   delete walk;
 }
 
-// Grows the memory once to hold `bytes` more: the allocator keeps what it is given and never
-// returns it, so the allocations of the call that follows find their room without growing it
-// again. Returns 0 when the memory cannot grow that far.
-int zorvi_wasm_reserve(size_t bytes) {
-  void* block = std::malloc(bytes);
-  if (block == nullptr) return 0;
-  std::free(block);
+// Grows the memory once, before a call, for the source (`source` bytes), what the call
+// allocates (`extra` bytes) and, for a compile, the HTML buffer at its size for that source,
+// which is then allocated from the room just made. The allocator keeps what it is given and
+// never returns it, so the call's allocations find their room without growing it again.
+// Returns 0 when the memory cannot grow that far.
+int zorvi_wasm_reserve(size_t source, size_t extra, int for_compile) {
+  const size_t html = for_compile ? source + source / 4 : 0;
+  const bool grow_html = html > compiled_html_capacity;
+  // Through a volatile, or the compiler drops an allocation that nothing reads.
+  static void* volatile reserved = nullptr;
+  reserved = std::malloc(source + extra + (grow_html ? html : 0));
+  if (reserved == nullptr) return 0;
+  std::free(reserved);
+  if (grow_html) {
+    compiled_html.reset(html);
+    compiled_html_capacity = html;
+  }
   return 1;
 }
 

@@ -20,11 +20,13 @@ const FIX_WORDS = { offset: 0, endOffset: 1, replacement: 2, replacementLength: 
 const FIX_SIZE = 24;
 const WORDS_PER_NODE = 11;
 const DEFAULT_MAX_ERRORS = 100;
-// What a call may allocate, against the UTF-8 source's size, reserved before it in one growth:
-// the HTML is about the source's size again, a walk's nodes take about eight times it.
-const COMPILE_ROOM = 3;
-const CHECK_ROOM = 1;
-const WALK_ROOM = 12;
+// What a call allocates besides the source (and a compile's HTML buffer), against the UTF-8
+// source's size, reserved before it in one growth: a walk's nodes take about twice it.
+const CALLS = {
+  compile: { room: 0.25, html: 1 },
+  check: { room: 0.25, html: 0 },
+  walk: { room: 4, html: 0 },
+};
 
 const encoder = new TextEncoder();
 const decoder = new TextDecoder('utf-8');
@@ -173,15 +175,18 @@ function guarded(call) {
   }
 }
 
-function reserve(module, bytes) {
-  if (!module._zorvi_wasm_reserve(bytes)) throw new Error('zorvi: out of memory');
+function reserve(module, call, sourceBytes) {
+  const { room, html } = CALLS[call];
+  if (!module._zorvi_wasm_reserve(sourceBytes, Math.ceil(sourceBytes * room) + 4096, html)) {
+    throw new Error('zorvi: out of memory');
+  }
 }
 
 // The source as UTF-8 in wasm memory, for the length of one call. A JavaScript string always
 // encodes to valid UTF-8 (lone surrogates become U+FFFD), so the library may skip its own check;
-// bytes from elsewhere are checked. The memory grows once, for the source and what the call
-// allocates (`room` times the source).
-function withSource(text, room, call) {
+// bytes from elsewhere are checked. The memory grows once, for the source and what `kind` of
+// call allocates.
+function withSource(text, kind, call) {
   const module = runtime();
   let pointer = 0;
   let length;
@@ -192,7 +197,7 @@ function withSource(text, room, call) {
         // Most text needs little more than a byte a character; what does not fit is encoded
         // into a second, large enough block.
         let capacity = text.length + (text.length >> 1) + 16;
-        reserve(module, capacity * (room + 1));
+        reserve(module, kind, capacity);
         pointer = module._malloc(capacity);
         if (!pointer) throw new Error('zorvi: out of memory');
         let { read, written } = encoder.encodeInto(text, module.HEAPU8.subarray(pointer, pointer + capacity));
@@ -210,7 +215,7 @@ function withSource(text, room, call) {
         flags = OPT_VALID_UTF8;
       } else if (text instanceof Uint8Array) {
         length = text.length;
-        reserve(module, (length + 16) * (room + 1));
+        reserve(module, kind, length);
         pointer = module._malloc(length || 1);
         if (!pointer) throw new Error('zorvi: out of memory');
         module.HEAPU8.set(text, pointer);
@@ -278,7 +283,7 @@ function readDiagnostic(module, address, diagnostic = {}) {
 
 // The HTML is read where the module wrote it, in a buffer that it keeps for the next call.
 function compileWith(text, options, readHtml) {
-  return withSource(text, COMPILE_ROOM, (module, pointer, length, flags) => {
+  return withSource(text, 'compile', (module, pointer, length, flags) => {
     if (options && options.unsafe) flags |= OPT_UNSAFE;
     const failureWord = scratchWord + 4;
     const html = module._zorvi_wasm_compile(pointer, length, flags, scratchWord, failureWord);
@@ -327,7 +332,7 @@ function check(text, options = {}) {
   if (!Number.isInteger(maxErrors) || maxErrors < 0) {
     throw new RangeError('zorvi: maxErrors must be a whole number, 0 for no limit');
   }
-  return withSource(text, CHECK_ROOM, (module, pointer, length, flags) => {
+  return withSource(text, 'check', (module, pointer, length, flags) => {
     const { diagnostics, truncated } = checkIn(module, pointer, length, flags, maxErrors);
     return { ok: diagnostics.length === 0, diagnostics, truncated };
   });
@@ -356,7 +361,7 @@ function readNodes(module, words, count) {
 // The document's nodes in the order they are entered, parents first. With `recover`, the walk
 // goes on at the next line after an error, and `diagnostics` holds every error it met.
 function walk(text, options = {}) {
-  return withSource(text, WALK_ROOM, (module, pointer, length, flags) => {
+  return withSource(text, 'walk', (module, pointer, length, flags) => {
     const walkFlags = options.recover ? flags | OPT_RECOVER : flags;
     const handle = module._zorvi_wasm_walk_nodes(pointer, length, walkFlags);
     try {
