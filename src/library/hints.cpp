@@ -76,8 +76,7 @@ Explanation stray_angle(const FailureSite& site, Failing failing) {
 
 // A `#` comment or a `<3` inside a heading, a list item or a span. Moving it to a line of its
 // own mends it only where that line break ends everything open.
-Explanation misplaced(const FailureSite& site,
-                      const std::function<OpenAtFailure()>& open_at_failure) {
+Explanation misplaced(const FailureSite& site, const OpenQuery& open_at_failure) {
   const bool comment = site.found == TokenType::UserComment;
   Explanation explanation;
   explanation.code = comment ? "misplaced-comment" : "misplaced-heading";
@@ -100,22 +99,27 @@ Explanation misplaced(const FailureSite& site,
   return explanation;
 }
 
-// A bold or italic span still open at a line break: close every span open there, or take the
-// opening marker literally. The marker inside a word or before a space is more likely literal,
-// unless other spans are open too, which only closing mends.
-Explanation unclosed_span(const FailureSite& site,
-                          const std::function<OpenAtFailure()>& open_at_failure) {
-  const bool bold = site.context.construct == Construct::Bold;
-  const char marker = bold ? '_' : '*';
-  const std::size_t opening = site.context.opening;
+// The markers that close every span open at a line break, innermost first, up to the innermost
+// list item, which the line break itself ends.
+std::string span_closers(const OpenAtFailure& open) {
   std::string closers;
-  const OpenAtFailure open = open_at_failure();
   for (auto kind = open.containers.rbegin(); kind != open.containers.rend(); ++kind) {
     if (*kind == ContainerKind::ListItem) break;
     closers.push_back(*kind == ContainerKind::Bold ? '_' : '*');
   }
+  return closers;
+}
+
+// A bold or italic span still open at a line break: close every span open there, or take the
+// opening marker literally. The marker inside a word or before a space is more likely literal;
+// spans open around it are then the next thing to mend.
+Explanation unclosed_span(const FailureSite& site, const OpenQuery& open_at_failure) {
+  const bool bold = site.context.construct == Construct::Bold;
+  const char marker = bold ? '_' : '*';
+  const std::size_t opening = site.context.opening;
+  std::string closers = span_closers(open_at_failure());
   if (closers.empty()) closers.push_back(marker);
-  const bool literal = closers.size() == 1 && likely_literal(site.source, opening);
+  const bool literal = likely_literal(site.source, opening);
 
   Explanation explanation;
   explanation.code = bold ? "unclosed-bold" : "unclosed-italic";
@@ -145,7 +149,7 @@ bool is_reserved_marker(const FailureSite& site) {
   return site.found && site.found != TokenType::NewLine && site.found != TokenType::UserString;
 }
 
-Explanation code_failure(const FailureSite& site) {
+Explanation code_failure(const FailureSite& site, const OpenQuery& open_at_failure) {
   const std::size_t opening = site.context.opening;
   if (site.context.step <= 1) {
     if (site.found == TokenType::CloseAngle) {
@@ -178,8 +182,14 @@ Explanation code_failure(const FailureSite& site) {
                               literal_advice('<'),
                           true,
                           {}};
+  // At a line break the spans around the code must close as well.
+  std::string closers = ">";
+  if (site.found == TokenType::NewLine) closers += span_closers(open_at_failure());
   const std::size_t close = insertion_point(site.source, site.offset, opening + 2);
-  explanation.fixes.push_back(Fix{close, close, ">", "insert `>` to close the code", !literal});
+  explanation.fixes.push_back(Fix{close, close, closers,
+                                  "insert " + quoted(closers) + " to close the code" +
+                                      (closers.size() > 1 ? " and the open spans" : ""),
+                                  !literal});
   explanation.fixes.push_back(reference_fix(site.source, opening, literal));
   return explanation;
 }
@@ -230,7 +240,7 @@ std::string_view field_at(bool image, std::size_t step) {
 // The markers that complete the sequence from `step` on, inserted where it failed; only where
 // nothing but markers is missing and the place leaves no doubt.
 std::optional<Fix> completion(const FailureSite& site, std::string_view pattern, std::size_t step,
-                              std::string_view what) {
+                              std::string_view what, const OpenQuery& open_at_failure) {
   std::string_view tail = pattern.substr(step);
   if (tail.find('T') != std::string_view::npos) return std::nullopt;
   const bool open_place =
@@ -244,13 +254,23 @@ std::optional<Fix> completion(const FailureSite& site, std::string_view pattern,
   if (tail.back() == '<' && site.offset < site.source.size() && site.source[site.offset] == '3') {
     return std::nullopt;
   }
-  return Fix{site.offset, site.offset, std::string(tail),
-             "insert " + quoted(tail) + " to complete the " + std::string(what), true};
+  std::string inserted(tail);
+  std::string description = "insert " + quoted(tail) + " to complete the " + std::string(what);
+  // At a line break the spans around the image or link must close as well.
+  if (site.found == TokenType::NewLine) {
+    const std::string closers = span_closers(open_at_failure());
+    if (!closers.empty()) {
+      inserted += closers;
+      description = "insert " + quoted(inserted) + " to complete the " + std::string(what) +
+                    " and close the open spans";
+    }
+  }
+  return Fix{site.offset, site.offset, std::move(inserted), std::move(description), true};
 }
 
 template <std::size_t N>
 Explanation sequence_failure(const FailureSite& site, const std::array<std::string_view, N>& steps,
-                             std::string_view pattern) {
+                             std::string_view pattern, const OpenQuery& open_at_failure) {
   const bool image = pattern == kImagePattern;
   const std::string_view what = image ? "image" : "link";
   const std::size_t step = site.context.step;
@@ -278,7 +298,9 @@ Explanation sequence_failure(const FailureSite& site, const std::array<std::stri
     return explanation;
   }
   explanation.hint = std::string(steps[step]);
-  if (auto fix = completion(site, pattern, step, what)) explanation.fixes.push_back(*fix);
+  if (auto fix = completion(site, pattern, step, what, open_at_failure)) {
+    explanation.fixes.push_back(*fix);
+  }
   return explanation;
 }
 
@@ -288,16 +310,15 @@ bool ran_out_of_tokens(std::string_view message) {
   return failing_of(message) == Failing::EndOfTokens;
 }
 
-Explanation explain(const FailureSite& site,
-                    const std::function<OpenAtFailure()>& open_at_failure) {
+Explanation explain(const FailureSite& site, const OpenQuery& open_at_failure) {
   const Failing failing = failing_of(site.message);
   switch (site.context.construct) {
     case Construct::Code:
-      return code_failure(site);
+      return code_failure(site, open_at_failure);
     case Construct::Image:
-      return sequence_failure(site, kImageSteps, kImagePattern);
+      return sequence_failure(site, kImageSteps, kImagePattern, open_at_failure);
     case Construct::Link:
-      return sequence_failure(site, kLinkSteps, kLinkPattern);
+      return sequence_failure(site, kLinkSteps, kLinkPattern, open_at_failure);
     case Construct::LinkedItem:
       return stray_angle(site, failing);
     case Construct::Bold:

@@ -34,6 +34,9 @@ struct OpenAtFailure {
   std::vector<core::ContainerKind> containers;
 };
 
+// Asked for what was open, which takes a second look at the failing statement.
+using OpenQuery = std::function<OpenAtFailure()>;
+
 struct Explanation {
   std::string code;
   std::optional<std::string> hint;
