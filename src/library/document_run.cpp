@@ -78,11 +78,10 @@ Diagnostic syntax_error(std::string message, const core::TokenCursor& cursor,
                         std::string_view source, std::uint64_t segment_start) {
   // Running out of tokens is placed just past the end of the source, also when a look-ahead ran
   // out and the cursor itself still stands on a token.
-  const bool at_end = cursor.exhausted() || ran_out_of_tokens(message);
+  const bool at_end = cursor.exhausted() || ran_out_of_tokens(context.cause);
   const std::uint64_t offset = at_end ? cursor.size() : cursor.mark();
   FailureSite site;
   site.source = source;
-  site.message = message;
   if (!at_end) site.found = cursor.current_type();
   site.offset = offset;
   site.context = context;

@@ -7,25 +7,15 @@
 #include <utility>
 
 #include "library/edits.hpp"
-#include "markup/parsers.hpp"
+#include "markup/grammar.hpp"
 
 namespace zorvi::library {
 namespace {
 
-using core::Construct;
 using core::ContainerKind;
+using core::Failure;
 using core::StatementKind;
 using core::TokenType;
-
-// How the parser failed. The one place that reads the parser's message.
-enum class Failing { NotInline, EndOfTokens, NotLinked, ExpectedToken };
-
-Failing failing_of(std::string_view message) {
-  if (message == core::parsing::kNotInline) return Failing::NotInline;
-  if (message == core::parsing::kEndOfStream) return Failing::EndOfTokens;
-  if (message == core::parsing::kNotLinked) return Failing::NotLinked;
-  return Failing::ExpectedToken;
-}
 
 constexpr std::string_view kForms =
     "an image `>($[alt][source])<` or a link `>(%[alt][text][href])<`";
@@ -61,9 +51,9 @@ Explanation stray_in_text(const FailureSite& site) {
   return stray(site, site.offset, quoted(std::string_view(&marker, 1)) + " cannot stand in text");
 }
 
-Explanation stray_angle(const FailureSite& site, Failing failing) {
+Explanation stray_angle(const FailureSite& site) {
   const std::size_t angle = site.context.opening;
-  if (failing == Failing::EndOfTokens) {
+  if (site.context.cause == Failure::TextEndsAfterAngle) {
     Explanation explanation =
         stray(site, angle,
               "the `>` at " + at(site.opening) +
@@ -77,7 +67,7 @@ Explanation stray_angle(const FailureSite& site, Failing failing) {
 // A `#` comment or a `<3` inside a heading, a list item or a span. Moving it to a line of its
 // own mends it only where that line break ends everything open.
 Explanation misplaced(const FailureSite& site, const OpenQuery& open_at_failure) {
-  const bool comment = site.found == TokenType::UserComment;
+  const bool comment = site.context.cause == Failure::CommentInLine;
   Explanation explanation;
   explanation.code = comment ? "misplaced-comment" : "misplaced-heading";
   explanation.hint =
@@ -114,7 +104,7 @@ std::string span_closers(const OpenAtFailure& open) {
 // opening marker literally. The marker inside a word or before a space is more likely literal;
 // spans open around it are then the next thing to mend.
 Explanation unclosed_span(const FailureSite& site, const OpenQuery& open_at_failure) {
-  const bool bold = site.context.construct == Construct::Bold;
+  const bool bold = site.context.cause == Failure::LineBreakInBold;
   const char marker = bold ? '_' : '*';
   const std::size_t opening = site.context.opening;
   std::string closers = span_closers(open_at_failure());
@@ -151,7 +141,7 @@ bool is_reserved_marker(const FailureSite& site) {
 
 Explanation code_failure(const FailureSite& site, const OpenQuery& open_at_failure) {
   const std::size_t opening = site.context.opening;
-  if (site.context.step <= 1) {
+  if (site.context.cause == Failure::CodeWithoutText) {
     if (site.found == TokenType::CloseAngle) {
       Explanation explanation{"empty-code",
                               "code needs its text between `<` and `>`; write `&lt;&gt;` for a "
@@ -306,35 +296,40 @@ Explanation sequence_failure(const FailureSite& site, const std::array<std::stri
 
 }  // namespace
 
-bool ran_out_of_tokens(std::string_view message) {
-  return failing_of(message) == Failing::EndOfTokens;
+bool ran_out_of_tokens(Failure cause) {
+  return cause == Failure::TextEndsAfterAngle || cause == Failure::NothingToRead;
 }
 
 Explanation explain(const FailureSite& site, const OpenQuery& open_at_failure) {
-  const Failing failing = failing_of(site.message);
-  switch (site.context.construct) {
-    case Construct::Code:
+  switch (site.context.cause) {
+    case Failure::StrayMarker:
+      return stray_in_text(site);
+    case Failure::CommentInLine:
+    case Failure::HeadingMarkerInLine:
+      return misplaced(site, open_at_failure);
+    case Failure::LineBreakInBold:
+    case Failure::LineBreakInItalic:
+      return unclosed_span(site, open_at_failure);
+    case Failure::CodeWithoutText:
+    case Failure::CodeUnclosed:
       return code_failure(site, open_at_failure);
-    case Construct::Image:
+    case Failure::AngleStartsNothing:
+    case Failure::TextEndsAfterAngle:
+      return stray_angle(site);
+    case Failure::IncompleteImage:
       return sequence_failure(site, kImageSteps, kImagePattern, open_at_failure);
-    case Construct::Link:
+    case Failure::IncompleteLink:
       return sequence_failure(site, kLinkSteps, kLinkPattern, open_at_failure);
-    case Construct::LinkedItem:
-      return stray_angle(site, failing);
-    case Construct::Bold:
-    case Construct::Italic:
-      // A line break inside a span means the span never closes: spans cannot hold one.
-      if (site.found == TokenType::NewLine) return unclosed_span(site, open_at_failure);
-      break;
-    case Construct::ListItem:
-    case Construct::None:
+    // Only the parser's single-element entry points over hand-made token streams fail so; a
+    // document parsed whole never does.
+    case Failure::None:
+    case Failure::NothingToRead:
+    case Failure::LineBreakOutsideSpan:
+    case Failure::TokenWithoutText:
+    case Failure::NotAListItem:
       break;
   }
-  if (site.found == TokenType::UserComment || site.found == TokenType::HeadingMarker) {
-    return misplaced(site, open_at_failure);
-  }
-  if (is_reserved_marker(site)) return stray_in_text(site);
-  return {"stray-character", std::nullopt, false, {}};
+  return {"unexpected-failure", std::nullopt, false, {}};
 }
 
 }  // namespace zorvi::library

@@ -11,7 +11,7 @@
 
 #include "library/result.hpp"
 #include "markup/document.hpp"
-#include "markup/inline_parser.hpp"
+#include "markup/grammar.hpp"
 #include "markup/lexer.hpp"
 #include "zorvi/zorvi.h"
 
@@ -20,11 +20,10 @@ namespace zorvi::library {
 // Where and how a parse failed.
 struct FailureSite {
   std::string_view source;
-  std::string_view message;
   std::optional<core::TokenType> found;  // the failing token; none at the end of the source
   std::size_t offset = 0;                // where the failing token begins, or the source's size
-  core::FailureContext context;
-  zorvi_position opening{};  // where context.opening is; only when there is a construct
+  core::FailureContext context;          // with the cause
+  zorvi_position opening{};              // where context.opening is; only when there is a construct
 };
 
 // What was open where the parse failed: the statement under way and its open spans and list
@@ -48,7 +47,8 @@ struct Explanation {
 // everything that is open, so that most failures cost no second look at the source.
 Explanation explain(const FailureSite& site, const std::function<OpenAtFailure()>& open_at_failure);
 
-// True when the failure ran out of tokens: it is placed at the end of the source.
-bool ran_out_of_tokens(std::string_view message);
+// True when the failure ran out of tokens: it is placed at the end of the source, also when a
+// look-ahead ran out and the cursor itself still stands on a token.
+bool ran_out_of_tokens(core::Failure cause);
 
 }  // namespace zorvi::library
