@@ -101,6 +101,7 @@ export default zorvi;
   await copyFile(join(here, '..', 'LICENSE'), join(npmDir, 'LICENSE'));
 
   const wasm = await readFile(join(npmDir, 'zorvi.wasm'));
+  console.log(`zorvi.wasm: ${sizes([wasm])}`);
   const readme = (await readFile(join(here, 'npm', 'README.md'), 'utf8'))
     .replaceAll('ZORVI_WASM_SIZE', sizes([wasm]))
     .replaceAll('ZORVI_BROWSER_SIZE', sizes([wasm, Buffer.from(files['browser.mjs']), Buffer.from(files['loader.mjs'])]))
