@@ -139,6 +139,17 @@ for (const entry of ['require', 'import', 'default import']) {
       assert.equal(result.html.length, source.length / line.length * '<p>Some <strong>bold</strong> and <i>italic</i> text with <code>code</code> and é.</p>'.length);
     });
 
+    test('encodes strings of three- and four-byte characters whole, lone surrogates as U+FFFD', () => {
+      // More UTF-8 than a byte and a half a character: the encoder needs its second block.
+      for (const text of ['東京 '.repeat(40_000), `${'🙂'.repeat(60_000)} _b_`, 'a\uD800b', `${'x'.repeat(20)}${'東'.repeat(20)}`]) {
+        const source = `${text}\n`;
+        const html = zorvi().compile(source).html;
+        assert.equal(html, zorvi().compile(new TextEncoder().encode(source)).html);
+        assert.equal(html.length, text.replace(' _b_', ' <strong>b</strong>').length + '<p></p>'.length);
+        assert.ok(!html.includes('\uD800'));
+      }
+    });
+
     test('refuses a source that is neither a string nor bytes', () => {
       assert.throws(() => zorvi().compile(42), TypeError);
     });
