@@ -75,7 +75,8 @@ TEST(EscapeScan, NeighbouringBytesOfEveryKind) {
   for (int round = 0; round < 20000; ++round) {
     std::string text(random() % 100, ' ');
     for (char& c : text) {
-      c = (random() % 4 == 0) ? kEscapable[random() % kEscapable.size()] : near[random() % near.size()];
+      c = (random() % 4 == 0) ? kEscapable[random() % kEscapable.size()]
+                              : near[random() % near.size()];
     }
     const auto copy = exact_copy(text);
     expect_paths_agree(std::string_view(copy.get(), text.size()));

@@ -182,12 +182,14 @@ inline std::size_t find_in_blocks(std::string_view text, std::size_t start) {
 
 // Whether the blocks at `first` and `second` may hold one.
 inline bool pair_may_hit(const char* first, const char* second) {
-  return block_bits(either(block_may_match(load_block(first)), block_may_match(load_block(second)))) != 0;
+  return block_bits(
+             either(block_may_match(load_block(first)), block_may_match(load_block(second)))) != 0;
 }
 
 // Whether the 64 bytes at `block` may hold one.
 inline bool quad_may_hit(const char* block) {
-  const Block front = either(block_may_match(load_block(block)), block_may_match(load_block(block + 16)));
+  const Block front =
+      either(block_may_match(load_block(block)), block_may_match(load_block(block + 16)));
   const Block back =
       either(block_may_match(load_block(block + 32)), block_may_match(load_block(block + 48)));
   return block_bits(either(front, back)) != 0;
@@ -197,7 +199,8 @@ inline bool quad_may_hit(const char* block) {
 // those before, with no branch but the loop's for texts up to 64 bytes.
 inline bool long_text_may_hit(const char* bytes, std::size_t size) {
   if (size < 32) return pair_may_hit(bytes, bytes + size - 16);
-  if (size < 64) return pair_may_hit(bytes, bytes + 16) || pair_may_hit(bytes + size - 32, bytes + size - 16);
+  if (size < 64)
+    return pair_may_hit(bytes, bytes + 16) || pair_may_hit(bytes + size - 32, bytes + size - 16);
   std::size_t index = 0;
   for (; index + 64 <= size; index += 64) {
     if (quad_may_hit(bytes + index)) return true;

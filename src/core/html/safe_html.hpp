@@ -43,7 +43,8 @@ template <typename Out>
     out.append(data + copied, at - copied);
     std::size_t after = at + 1;
     if (data[at] == '&') {
-      if (const auto reference = named_reference_at(text.substr(at))) after = at + reference->length;
+      if (const auto reference = named_reference_at(text.substr(at)))
+        after = at + reference->length;
     }
     if (after == at + 1) {
       const std::string_view replacement =
