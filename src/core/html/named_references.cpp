@@ -65,7 +65,9 @@ std::optional<NamedReference> named_reference_at(std::string_view text) {
     }
   }
   if (low == table::kCount || name(low) != wanted) return std::nullopt;
-  return NamedReference{end + 1, table::kCodePoints[low]};
+  const std::uint32_t code_points = table::kCodePoints[low];
+  return NamedReference{end + 1,
+                        {code_points & 0x1FFFFF, table::kSecondCodePoints[code_points >> 21]}};
 }
 
 }  // namespace zorvi::core
