@@ -16,6 +16,12 @@ namespace {
 
 using namespace std::string_literals;
 
+std::string repeat(std::string_view unit, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) text += unit;
+  return text;
+}
+
 std::string escaped(std::string_view text) {
   std::string out = "kept:";
   append_escaped(out, text);
@@ -77,6 +83,9 @@ TEST(AppendEscaped, KeepsNamedReferencesAndEscapesEveryOtherAmpersand) {
       {"&lpar;\"&rpar;'", "&lpar;&quot;&rpar;&#39;"},
       {std::string(70, 'a') + "&lpar;" + std::string(70, 'b') + "&x",
        std::string(70, 'a') + "&lpar;" + std::string(70, 'b') + "&amp;x"},
+      {repeat("&", 100000), repeat("&amp;", 100000)},
+      {repeat("&lpar;", 100000), repeat("&lpar;", 100000)},
+      {repeat("&lparx", 100000), repeat("&amp;lparx", 100000)},
   };
   for (const Case& c : cases) {
     std::string out;
@@ -157,6 +166,8 @@ TEST(IsDangerousUrl, DropsScriptFileAndNonImageDataSchemes) {
       {"javascript&amp;colon;x", false},
       {"javascript&colon", false},
       {"javascript&bogus;:x", false},
+      {repeat("&Tab;&NewLine; ", 100000) + "javascript&colon;x", true},
+      {repeat("&Tab;&NewLine; ", 100000) + "x", false},
   };
   for (const Case& c : cases) EXPECT_EQ(is_dangerous_url(c.url), c.dangerous) << c.url;
 }
