@@ -1,11 +1,14 @@
-// Named character references: what counts as one, and the code points of a few whose values
-// are well known (the generated table itself is compared with its generator by CTest).
+// Named character references: what counts as one, every name of the table found with its code
+// points, and the code points of a few whose values are well known (the generated table itself
+// is compared with its generator by CTest).
 #include "html/named_references.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "html/named_reference_table.hpp"
 
 namespace zorvi::core {
 namespace {
@@ -52,6 +55,24 @@ TEST(NamedReferenceAt, FindsTheNameAndItsCodePoints) {
     EXPECT_EQ(reference->code_points[0], c.first) << c.text;
     EXPECT_EQ(reference->code_points[1], c.second) << c.text;
   }
+}
+
+TEST(NamedReferenceAt, FindsEveryNameOfTheTable) {
+  namespace table = named_reference_table;
+  std::size_t index = 0;
+  for (std::size_t offset = 0; offset < table::kNames.size(); ++index) {
+    const std::size_t end = table::kNames.find(';', offset) + 1;
+    const std::string name(table::kNames.substr(offset, end - offset));
+    offset = end;
+    ASSERT_LT(index, table::kCount);
+    const auto reference = named_reference_at("&" + name + "tail");
+    ASSERT_TRUE(reference.has_value()) << name;
+    EXPECT_EQ(reference->length, name.size() + 1) << name;
+    EXPECT_EQ(reference->code_points[0], table::kCodePoints[index] & 0x1FFFFF) << name;
+    EXPECT_EQ(reference->code_points[1], table::kSecondCodePoints[table::kCodePoints[index] >> 21])
+        << name;
+  }
+  EXPECT_EQ(index, table::kCount);
 }
 
 TEST(NamedReferenceAt, RefusesEverythingElse) {

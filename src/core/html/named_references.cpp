@@ -1,4 +1,6 @@
-// Recognising named character references by a binary search of the generated, sorted table.
+// Recognising named character references in the generated, sorted table: a binary search over
+// groups of sixteen names, then a walk through one group. Only where each group starts is kept,
+// which keeps the table small in the WebAssembly module.
 #include "html/named_references.hpp"
 
 #include <algorithm>
@@ -11,34 +13,61 @@ namespace {
 
 namespace table = named_reference_table;
 
-// Where each name starts in table::kNames, and where the last one ends.
-using NameStarts = std::array<std::uint16_t, table::kCount + 1>;
+constexpr std::size_t kGroupSize = 16;
+constexpr std::size_t kGroups = (table::kCount + kGroupSize - 1) / kGroupSize;
 
-constexpr NameStarts make_name_starts() {
-  NameStarts starts{};
-  std::size_t name = 0;
-  for (std::size_t index = 0; index < table::kNames.size(); ++index) {
-    if (table::kNames[index] == ';') starts[++name] = static_cast<std::uint16_t>(index + 1);
+// The name that starts at `offset` in table::kNames, with its ';'.
+constexpr std::string_view name_at(std::size_t offset) {
+  return table::kNames.substr(offset, table::kNames.find(';', offset) + 1 - offset);
+}
+
+struct Groups {
+  std::array<std::uint16_t, kGroups> starts{};  // where the first name of each group starts
+  std::size_t names = 0;                        // how many names kNames holds
+  bool sorted = true;                           // whether each name sorts after the one before
+};
+
+constexpr Groups make_groups() {
+  Groups groups;
+  std::string_view previous;
+  for (std::size_t offset = 0; offset < table::kNames.size();) {
+    const std::string_view name = name_at(offset);
+    if (groups.names % kGroupSize == 0 && groups.names / kGroupSize < kGroups) {
+      groups.starts[groups.names / kGroupSize] = static_cast<std::uint16_t>(offset);
+    }
+    groups.sorted = groups.sorted && previous < name;
+    previous = name;
+    ++groups.names;
+    offset += name.size();
   }
-  return starts;
+  return groups;
 }
 
-constexpr NameStarts kNameStarts = make_name_starts();
+constexpr Groups kGroupsOfNames = make_groups();
 
-constexpr std::string_view name(std::size_t index) {
-  return table::kNames.substr(kNameStarts[index], kNameStarts[index + 1] - kNameStarts[index]);
-}
+static_assert(table::kNames.size() < UINT16_MAX && table::kNames.back() == ';');
+static_assert(kGroupsOfNames.names == table::kCount, "one code point word for each name");
+static_assert(kGroupsOfNames.sorted, "the binary search needs the names in byte order");
 
-constexpr bool names_are_sorted() {
-  for (std::size_t index = 1; index < table::kCount; ++index) {
-    if (!(name(index - 1) < name(index))) return false;
+// The index of `wanted` (a name with its ';') in the table, or kCount when it is none of them.
+std::size_t find_name(std::string_view wanted) {
+  // The first group whose first name sorts after `wanted`: the name can only be in the one before.
+  const auto& starts = kGroupsOfNames.starts;
+  const auto after = std::upper_bound(
+      starts.begin(), starts.end(), wanted,
+      [](std::string_view name, std::uint16_t start) { return name < name_at(start); });
+  if (after == starts.begin()) return table::kCount;
+  const auto group = static_cast<std::size_t>(after - starts.begin()) - 1;
+  std::size_t offset = starts[group];
+  for (std::size_t index = group * kGroupSize;
+       index < std::min(table::kCount, (group + 1) * kGroupSize); ++index) {
+    const std::string_view name = name_at(offset);
+    if (name == wanted) return index;
+    if (wanted < name) break;
+    offset += name.size();
   }
-  return true;
+  return table::kCount;
 }
-
-static_assert(table::kNames.size() < UINT16_MAX && kNameStarts.back() == table::kNames.size(),
-              "one code point pair for each name");
-static_assert(names_are_sorted(), "the binary search needs the names in byte order");
 
 bool is_ascii_alphanumeric(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -53,19 +82,9 @@ std::optional<NamedReference> named_reference_at(std::string_view text) {
   std::size_t end = 1;
   while (end < limit && is_ascii_alphanumeric(text[end])) ++end;
   if (end == 1 || end == limit || text[end] != ';') return std::nullopt;
-  const std::string_view wanted = text.substr(1, end);
-  std::size_t low = 0;
-  std::size_t high = table::kCount;
-  while (low < high) {
-    const std::size_t middle = low + (high - low) / 2;
-    if (name(middle) < wanted) {
-      low = middle + 1;
-    } else {
-      high = middle;
-    }
-  }
-  if (low == table::kCount || name(low) != wanted) return std::nullopt;
-  const std::uint32_t code_points = table::kCodePoints[low];
+  const std::size_t index = find_name(text.substr(1, end));
+  if (index == table::kCount) return std::nullopt;
+  const std::uint32_t code_points = table::kCodePoints[index];
   return NamedReference{end + 1,
                         {code_points & 0x1FFFFF, table::kSecondCodePoints[code_points >> 21]}};
 }
