@@ -34,27 +34,24 @@ inline constexpr std::array<std::string_view, 256> kReplacements = make_replacem
 }  // namespace escaping
 
 // The escaping of `text` from its first byte to escape, at `at`, on: the spans between the bytes
-// to escape go out whole.
+// to escape go out whole, and a named reference goes out with the span it stands in.
 template <typename Out>
 [[gnu::noinline]] void append_escaped_from(Out& out, std::string_view text, std::size_t at) {
   const char* const data = text.data();
   std::size_t copied = 0;
   while (at != text.size()) {
-    out.append(data + copied, at - copied);
-    std::size_t after = at + 1;
     if (data[at] == '&') {
-      if (const auto reference = named_reference_at(text.substr(at)))
-        after = at + reference->length;
+      if (const auto reference = named_reference_at(text.substr(at))) {
+        at = escape_scan::find_escapable(text, at + reference->length);
+        continue;
+      }
     }
-    if (after == at + 1) {
-      const std::string_view replacement =
-          escaping::kReplacements[static_cast<unsigned char>(data[at])];
-      out.append(replacement.data(), replacement.size());
-    } else {
-      out.append(data + at, after - at);
-    }
-    copied = after;
-    at = escape_scan::find_escapable(text, after);
+    out.append(data + copied, at - copied);
+    const std::string_view replacement =
+        escaping::kReplacements[static_cast<unsigned char>(data[at])];
+    out.append(replacement.data(), replacement.size());
+    copied = at + 1;
+    at = escape_scan::find_escapable(text, copied);
   }
   out.append(data + copied, text.size() - copied);
 }
