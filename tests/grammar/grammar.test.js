@@ -1,57 +1,13 @@
 // The Zorvi TextMate grammar of editors/vscode, tokenized by vscode-textmate with the Oniguruma
 // engine (vscode-oniguruma), exactly as VS Code runs it: every case of the table names a line of
-// fixture.zv, a token's text on it and the scopes that token must have.
+// fixture.zv, a piece of text on it and the scopes that every character of it must have.
 'use strict';
 
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
-const { createRequire } = require('node:module');
-
-const extension = path.join(__dirname, '..', '..', 'editors', 'vscode');
-const requireFromExtension = createRequire(path.join(extension, 'package.json'));
-
-function load(name) {
-  try {
-    return requireFromExtension(name);
-  } catch (error) {
-    throw new Error(`${name} is missing: run \`npm ci\` in editors/vscode (${error.message})`);
-  }
-}
-
-const textmate = load('vscode-textmate');
-const oniguruma = load('vscode-oniguruma');
-
-async function loadGrammar() {
-  const wasm = fs.readFileSync(requireFromExtension.resolve('vscode-oniguruma/release/onig.wasm'));
-  await oniguruma.loadWASM(wasm.buffer.slice(wasm.byteOffset, wasm.byteOffset + wasm.byteLength));
-  const registry = new textmate.Registry({
-    onigLib: Promise.resolve({
-      createOnigScanner: (sources) => new oniguruma.OnigScanner(sources),
-      createOnigString: (text) => new oniguruma.OnigString(text),
-    }),
-    loadGrammar: async (scopeName) => {
-      if (scopeName !== 'text.zorvi') return null;
-      const file = path.join(extension, 'syntaxes', 'zorvi.tmLanguage.json');
-      return textmate.parseRawGrammar(fs.readFileSync(file, 'utf8'), file);
-    },
-  });
-  return registry.loadGrammar('text.zorvi');
-}
-
-// Each line of the fixture as a list of {text, scopes}.
-function tokenize(grammar, source) {
-  let stack = textmate.INITIAL;
-  return source.split('\n').map((line) => {
-    const result = grammar.tokenizeLine(line, stack);
-    stack = result.ruleStack;
-    return result.tokens.map((token) => ({
-      text: line.slice(token.startIndex, token.endIndex),
-      scopes: token.scopes,
-    }));
-  });
-}
+const { extension, loadGrammar, scopesByLine } = require('./textmate.js');
 
 const root = 'text.zorvi';
 const heading = [root, 'markup.heading.zorvi'];
@@ -102,12 +58,15 @@ const cases = [
 
 test('the fixture gets the expected scopes', async (t) => {
   const grammar = await loadGrammar();
-  const lines = tokenize(grammar, fs.readFileSync(path.join(__dirname, 'fixture.zv'), 'utf8'));
+  const lines = scopesByLine(grammar, fs.readFileSync(path.join(__dirname, 'fixture.zv'), 'utf8'));
   for (const [line, text, scopes] of cases) {
     await t.test(`line ${line}: ${text}`, () => {
-      const token = lines[line - 1].find((candidate) => candidate.text === text);
-      assert.ok(token, `no token "${text}" on line ${line}: ${JSON.stringify(lines[line - 1])}`);
-      assert.deepEqual(token.scopes, scopes);
+      const { text: lineText, scopes: lineScopes } = lines[line - 1];
+      const at = lineText.indexOf(text);
+      assert.ok(at >= 0, `no "${text}" on line ${line}: ${lineText}`);
+      for (let unit = at; unit < at + text.length; ++unit) {
+        assert.deepEqual(lineScopes[unit], scopes, `"${lineText[unit]}" at column ${unit + 1}`);
+      }
     });
   }
 });
