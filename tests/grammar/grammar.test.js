@@ -54,6 +54,14 @@ const cases = [
   [8, '3>', title],
   [9, 'bold runs to the end', bold],
   [10, 'a ~ inside text', [root]],
+  // A '~' after a closed span starts a list item.
+  [11, '~', [...list, 'punctuation.definition.list.begin.zorvi']],
+  [11, ' y', list],
+  // A list item inside a heading takes its line break: the heading goes on with the next line.
+  [12, '~', [...title, 'markup.list.unnumbered.zorvi', 'punctuation.definition.list.begin.zorvi']],
+  [12, 'y', [...title, 'markup.list.unnumbered.zorvi', 'markup.bold.zorvi']],
+  [13, 'z continues the heading', title],
+  [14, ' and a~b', [root]],
 ];
 
 test('the fixture gets the expected scopes', async (t) => {
