@@ -162,4 +162,7 @@ function generateDocuments(seed, count) {
   return documents;
 }
 
-module.exports = { generateDocuments };
+// The seed of the documents that the agreement tests check.
+const SEED = 20261224;
+
+module.exports = { generateDocuments, SEED };

@@ -74,32 +74,8 @@ function linked(marker, fields) {
   };
 }
 
-// Whether a node's own byte is one of its markers. Any other byte that lies directly in a
-// statement, list item or span belongs to no node the parser finished: in a document with an
-// error, the tokens that the failing element had read.
-function isMarker(node, byte, character) {
-  switch (node.kind) {
-    case 'heading':
-      return byte < node.begin + 2 * node.level;
-    case 'list_item':
-      return byte === node.begin;
-    case 'bold':
-      return byte === node.begin || character === 0x5f; // '_'
-    case 'italic':
-      return byte === node.begin || character === 0x2a; // '*'
-    case 'paragraph':
-    case 'list':
-      return false;
-    default:
-      return true; // a leaf: every byte is its content or its punctuation
-  }
-}
-
-// `chain`: the nodes that hold the byte, outermost first; `character`: the byte itself. Null for
-// a byte that no finished node explains.
+// `chain`: the nodes that hold the byte, outermost first; `character`: the byte itself.
 function expectedScopes(chain, byte, character) {
-  const last = chain[chain.length - 1];
-  if (!last || !isMarker(last, byte, character)) return null;
   const scopes = [ROOT];
   chain.forEach((node, index) => {
     const kind = KINDS[node.kind];
