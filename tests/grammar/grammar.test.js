@@ -17,7 +17,7 @@ const link = [...list, 'meta.link.inline.zorvi'];
 const image = [root, 'meta.image.inline.zorvi'];
 const bold = [root, 'markup.bold.zorvi'];
 
-// [line (from 1), token text, scopes]
+// [line (from 1), text, scopes, text after which to look (optional)]
 const cases = [
   [1, '#', [root, 'comment.line.number-sign.zorvi', 'punctuation.definition.comment.zorvi']],
   [1, ' A comment, to the end of the line', [root, 'comment.line.number-sign.zorvi']],
@@ -51,7 +51,10 @@ const cases = [
   [7, '<3', [...heading, 'punctuation.definition.heading.zorvi']],
   [7, ' you', title],
   [8, '<3', [...heading, 'punctuation.definition.heading.zorvi']],
-  [8, '3>', title],
+  [8, '3', title, '<3'],
+  // A '>' that starts no image or link is an error that ends the heading, as the parser stops
+  // there; so does every token that is an error inside a heading, a list item or a span.
+  [8, '>', [root]],
   [9, 'bold runs to the end', bold],
   [10, 'a ~ inside text', [root]],
   // A '~' after a closed span starts a list item.
@@ -67,10 +70,10 @@ const cases = [
 test('the fixture gets the expected scopes', async (t) => {
   const grammar = await loadGrammar();
   const lines = scopesByLine(grammar, fs.readFileSync(path.join(__dirname, 'fixture.zv'), 'utf8'));
-  for (const [line, text, scopes] of cases) {
+  for (const [line, text, scopes, after] of cases) {
     await t.test(`line ${line}: ${text}`, () => {
       const { text: lineText, scopes: lineScopes } = lines[line - 1];
-      const at = lineText.indexOf(text);
+      const at = lineText.indexOf(text, after ? lineText.indexOf(after) + after.length : 0);
       assert.ok(at >= 0, `no "${text}" on line ${line}: ${lineText}`);
       for (let unit = at; unit < at + text.length; ++unit) {
         assert.deepEqual(lineScopes[unit], scopes, `"${lineText[unit]}" at column ${unit + 1}`);

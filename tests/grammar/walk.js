@@ -108,30 +108,37 @@ function afterLoneCarriageReturn(bytes, chain, byte) {
 // Compares one document. `actual(position)` gives what the editor gave the character at
 // { line (from 0, lines split at CR LF, LF or CR as editors do), unit and byte (within the
 // line, in UTF-16 units and in bytes) }; `expected(chain, byte, character)` what it must be.
+// Characters after the first failing element go to `recovered`: the parser resumes at the next
+// line, and a line-based colouring cannot always know where (a span left open at a line break
+// inside a list item looks like a list item that took its line break).
 function compareDocument(source, { nodes, errors }, actual, expected) {
   const bytes = Buffer.from(source, 'utf8');
   const chainAt = chains(bytes.length, nodes);
-  const limit = errors.length ? errors[0] : bytes.length;
   const position = { line: 0, unit: 0, byte: 0 };
+  const strict = { characters: 0, disagreements: [] };
+  const recovered = { characters: 0, disagreements: [] };
+  let tally = strict;
   let byte = 0;
-  let characters = 0;
-  const disagreements = [];
-  for (let unit = 0; unit < source.length && byte < limit; ) {
+  for (let unit = 0; unit < source.length; ) {
     const character = String.fromCodePoint(source.codePointAt(unit));
     const length = Buffer.byteLength(character, 'utf8');
     const lineBreak = character === '\n' || character === '\r';
     const chain = chainAt(byte);
-    if (!lineBreak && !afterLoneCarriageReturn(bytes, chain, byte)) {
-      if (!explained(chain, byte, bytes[byte])) {
-        if (errors.length) break;
-        disagreements.push({ source, byte, character, expected: 'a node', actual: 'none' });
+    if (errors.length && byte >= errors[0]) tally = recovered;
+    if (lineBreak || afterLoneCarriageReturn(bytes, chain, byte)) {
+      // not compared
+    } else if (!explained(chain, byte, bytes[byte])) {
+      if (errors.length) {
+        tally = recovered; // the failing element, and the rest of its line
       } else {
-        const want = expected(chain, byte, bytes[byte]);
-        const got = actual(position);
-        ++characters;
-        if (JSON.stringify(got) !== JSON.stringify(want)) {
-          disagreements.push({ source, byte, character, expected: want, actual: got });
-        }
+        tally.disagreements.push({ source, byte, character, expected: 'a node', actual: 'none' });
+      }
+    } else {
+      const want = expected(chain, byte, bytes[byte]);
+      const got = actual(position);
+      ++tally.characters;
+      if (JSON.stringify(got) !== JSON.stringify(want)) {
+        tally.disagreements.push({ source, byte, character, expected: want, actual: got });
       }
     }
     byte += length;
@@ -143,7 +150,7 @@ function compareDocument(source, { nodes, errors }, actual, expected) {
       position.byte += length;
     }
   }
-  return { characters, disagreements };
+  return { strict, recovered };
 }
 
 // The agreement figure over many documents; `actualFor(index, source)` gives a document's
@@ -151,20 +158,31 @@ function compareDocument(source, { nodes, errors }, actual, expected) {
 function agreement(walkDump, documents, actualFor, expected) {
   const walks = walk(walkDump, documents);
   const figure = { documents: documents.length, withErrors: 0, characters: 0, disagreements: [] };
+  figure.recovered = { characters: 0, disagreements: [] };
   documents.forEach((source, index) => {
     if (walks[index].errors.length) ++figure.withErrors;
-    const compared = compareDocument(source, walks[index], actualFor(index, source), expected);
-    figure.characters += compared.characters;
-    figure.disagreements.push(...compared.disagreements);
+    const { strict, recovered } = compareDocument(
+      source,
+      walks[index],
+      actualFor(index, source),
+      expected,
+    );
+    figure.characters += strict.characters;
+    figure.disagreements.push(...strict.disagreements);
+    figure.recovered.characters += recovered.characters;
+    figure.recovered.disagreements.push(...recovered.disagreements);
   });
   return figure;
 }
 
 // Prints the figure as a test diagnostic and fails on any disagreement, showing the first ones.
+// What follows an error is measured, not required.
 function report(t, name, figure) {
+  const { recovered } = figure;
   t.diagnostic(
     `${name}: ${figure.documents} documents (${figure.withErrors} with errors), ` +
-      `${figure.characters} characters, ${figure.disagreements.length} disagreements`,
+      `${figure.characters} characters, ${figure.disagreements.length} disagreements; after ` +
+      `errors: ${recovered.characters} characters, ${recovered.disagreements.length} disagreements`,
   );
   const shown = figure.disagreements.slice(0, 10).map((d) => JSON.stringify(d)).join('\n');
   assert.equal(figure.disagreements.length, 0, `first disagreements:\n${shown}`);

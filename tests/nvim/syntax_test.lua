@@ -39,9 +39,11 @@ local cases = {
   { 7, ' and I ', '' },
   { 7, '<3', 'zorviHeadingMarker' },
   { 7, ' you', 'zorviHeading' },
-  -- '<3' is a heading marker, never code; the rest of the line is the heading's.
+  -- '<3' is a heading marker, never code. A '>' that starts no image or link is an error that
+  -- ends the heading, as the parser stops there.
   { 8, '<3', 'zorviHeadingMarker' },
-  { 8, '3>', 'zorviHeading' },
+  { 8, '3', 'zorviHeading', nil, '<3' },
+  { 8, '>', '' },
   { 9, 'bold runs to the end', 'zorviBold' },
   -- A '~' inside a run of text is text.
   { 10, 'a ~ inside text', '' },

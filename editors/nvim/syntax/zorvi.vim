@@ -19,20 +19,27 @@ syn cluster zorviInItalic contains=zorviText,zorviListItem,zorviCode,zorviLink,z
 " '#' to the end of the line; inside a heading, a list item or a span it is an error.
 syn region zorviComment matchgroup=zorviCommentMarker start=/#/ end=/$/ oneline
 
+" A token that is an error inside a heading, a list item or a span ends it, so that the next line
+" starts afresh, as the parser resumes there: a comment, a heading marker, a bracket, '$' or '%'
+" outside an image or link, a '<' that starts no code, a '>' that starts no image or link.
+let s:error = '\ze\%([#$%()\[\]]\|<\%([^\n\r#$%()*<>\[\]_~3][^\n\r#$%()*<>\[\]_]*>\)\@!\|>\%(([$%]\[\)\@!\)'
+
 " One or more '<3' start a heading, also in the middle of a paragraph's line. It ends with its
 " line, or with the next one when a list item inside it took the line break.
-syn region zorviHeading matchgroup=zorviHeadingMarker start=/\%(<3\)\+/ end=/$/ contains=@zorviInline
+execute 'syn region zorviHeading matchgroup=zorviHeadingMarker start=/\%(<3\)\+/ end=/$\|' . s:error . '/ contains=@zorviInline'
 
 " A list item takes its line break, so whatever holds it goes on with the next line.
-syn region zorviListItem matchgroup=zorviListMarker start=/\~/ matchgroup=NONE end=/\n/ contains=@zorviInline
+execute 'syn region zorviListItem matchgroup=zorviListMarker start=/\~/ matchgroup=NONE end=/\n\|' . s:error . '/ contains=@zorviInline'
 
 " A span ends at its marker; one still open at the end of its line is an error there, or runs to
 " the end of the document on its last line. The closing marker is an item of its own that
 " follows the region: a region whose end match reaches the end of a line would keep the heading
 " or list item around it from ending there.
-syn region zorviBold matchgroup=zorviBoldMarker start=/_/ matchgroup=NONE end=/\ze_\|$/ contains=@zorviInBold nextgroup=zorviBoldClose
+execute 'syn region zorviBold matchgroup=zorviBoldMarker start=/_/ matchgroup=NONE end=/\ze_\|$\|' . s:error . '/'
+      \ . ' contains=@zorviInBold nextgroup=zorviBoldClose'
 syn match zorviBoldClose /_/ contained
-syn region zorviItalic matchgroup=zorviItalicMarker start=/\*/ matchgroup=NONE end=/\ze\*\|$/ contains=@zorviInItalic nextgroup=zorviItalicClose
+execute 'syn region zorviItalic matchgroup=zorviItalicMarker start=/\*/ matchgroup=NONE end=/\ze\*\|$\|' . s:error . '/'
+      \ . ' contains=@zorviInItalic nextgroup=zorviItalicClose'
 syn match zorviItalicClose /\*/ contained
 
 " '<' text '>': '<3' is a heading marker and a '~' after '<' opens a list item, so neither
@@ -54,7 +61,7 @@ execute 'syn match zorviLinkText /\%(\]\[\)\@<=' . s:run . '\ze\]\[/ contained'
 execute 'syn match zorviLinkHref /\%(\]\[\)\@<=' . s:run . '\ze\])/ contained'
 execute 'syn match zorviImageAlt /\%(\$\[\)\@<=' . s:run . '/ contained'
 execute 'syn match zorviImageSource /\%(\]\[\)\@<=' . s:run . '\ze\])/ contained'
-unlet s:run
+unlet s:run s:error
 
 " A heading can go on past a line that ends in a nested list item; a few lines back is enough to
 " find where a statement starts.
