@@ -10,7 +10,10 @@ set cpo&vim
 
 " A run of text: a '~' inside it is text, so only a '~' that starts a token (at the start of a
 " line or after a marker) opens a list item. Runs take the colour of whatever holds them.
-syn match zorviText /[^\n\r#$%()*<>\[\]_~][^\n\r#$%()*<>\[\]_]*/ transparent contains=NONE
+let s:run = '[^\n\r#$%()*<>\[\]_~][^\n\r#$%()*<>\[\]_]*'
+" The text of code: a run that does not start with '3', since '<3' is a heading marker.
+let s:code = '[^\n\r#$%()*<>\[\]_~3][^\n\r#$%()*<>\[\]_]*'
+execute 'syn match zorviText /' . s:run . '/ transparent contains=NONE'
 
 syn cluster zorviInline contains=zorviText,zorviListItem,zorviCode,zorviLink,zorviImage,zorviBold,zorviItalic
 syn cluster zorviInBold contains=zorviText,zorviListItem,zorviCode,zorviLink,zorviImage,zorviItalic
@@ -22,7 +25,7 @@ syn region zorviComment matchgroup=zorviCommentMarker start=/#/ end=/$/ oneline
 " A token that is an error inside a heading, a list item or a span ends it, so that the next line
 " starts afresh, as the parser resumes there: a comment, a heading marker, a bracket, '$' or '%'
 " outside an image or link, a '<' that starts no code, a '>' that starts no image or link.
-let s:error = '\ze\%([#$%()\[\]]\|<\%([^\n\r#$%()*<>\[\]_~3][^\n\r#$%()*<>\[\]_]*>\)\@!\|>\%(([$%]\[\)\@!\)'
+let s:error = '\ze\%([#$%()\[\]]\|<\%(' . s:code . '>\)\@!\|>\%(([$%]\[\)\@!\)'
 
 " One or more '<3' start a heading, also in the middle of a paragraph's line. It ends with its
 " line, or with the next one when a list item inside it took the line break.
@@ -44,12 +47,11 @@ syn match zorviItalicClose /\*/ contained
 
 " '<' text '>': '<3' is a heading marker and a '~' after '<' opens a list item, so neither
 " starts code.
-syn match zorviCode /<[^\n\r#$%()*<>\[\]_~3][^\n\r#$%()*<>\[\]_]*>/ contains=zorviCodeDelimiter
+execute 'syn match zorviCode /<' . s:code . '>/ contains=zorviCodeDelimiter'
 syn match zorviCodeDelimiter /[<>]/ contained
 
 " >(%[alt][text][href])< and >($[alt][source])<; a '<3' right after one is a heading marker, so it
 " is not closed. The fields are runs of text, which hold none of the punctuation.
-let s:run = '[^\n\r#$%()*<>\[\]_~][^\n\r#$%()*<>\[\]_]*'
 execute 'syn match zorviLink />(%\[' . s:run . '\]\[' . s:run . '\]\[' . s:run . '\])<3\@!/'
       \ . ' contains=zorviLinkDelimiter,zorviLinkAlt,zorviLinkText,zorviLinkHref'
 execute 'syn match zorviImage />(\$\[' . s:run . '\]\[' . s:run . '\])<3\@!/'
@@ -61,7 +63,7 @@ execute 'syn match zorviLinkText /\%(\]\[\)\@<=' . s:run . '\ze\]\[/ contained'
 execute 'syn match zorviLinkHref /\%(\]\[\)\@<=' . s:run . '\ze\])/ contained'
 execute 'syn match zorviImageAlt /\%(\$\[\)\@<=' . s:run . '/ contained'
 execute 'syn match zorviImageSource /\%(\]\[\)\@<=' . s:run . '\ze\])/ contained'
-unlet s:run s:error
+unlet s:run s:code s:error
 
 " A heading can go on past a line that ends in a nested list item; a few lines back is enough to
 " find where a statement starts.
