@@ -39,8 +39,8 @@ extern "C" {
 /* Every other bit is reserved: each function ignores it, so that the result is that of the
  * options above alone, and a later version may give it a meaning. */
 
-/* The error limit that every face of the library uses when the caller names none: the C++ API,
- * zorvi-check, the language server and the npm package. zorvi_check itself has no default. */
+/* The one default error limit, 20 as in clang, for every face of the library where the caller
+ * names none: the C++ API's check uses it, as zorvi-check does. zorvi_check itself has none. */
 #define ZORVI_DEFAULT_MAX_ERRORS 20u
 
 /* Why a document failed. */
