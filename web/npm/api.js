@@ -29,7 +29,8 @@ const CALLS = {
 };
 
 const encoder = new TextEncoder();
-const decoder = new TextDecoder('utf-8');
+// ignoreBOM keeps a leading U+FEFF: the text is given back exactly as the module wrote it.
+const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
 
 let wasm = null;
 let loading = null;
