@@ -4,6 +4,7 @@
 // error limit, and the JSON and SARIF documents' own fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -32,18 +33,18 @@ Captured check(const Files& files, Run run) {
 
 const std::string three_errors = "a ]\nb _c\n<d\n";
 const std::string three_errors_report =
-    "doc.zv:1:3: error: Expected an inline element.\n"
+    "doc.zv:1:3: error: Expected an inline element. [syntax-error]\n"
     "a ]\n"
     "  ^\n"
     "doc.zv:1:3: note: `]` is only part of an image `>($[alt][source])<` or a link "
     "`>(%[alt][text][href])<` and cannot stand in text\n"
-    "doc.zv:2:5: error: Expected an inline element.\n"
+    "doc.zv:2:5: error: Expected an inline element. [syntax-error]\n"
     "b _c\n"
     "    ^\n"
     "doc.zv:2:3: note: the `_` at 2:3 starts bold text that is never closed\n"
     "b _c\n"
     "  ^\n"
-    "doc.zv:3:3: error: Expected a token of type \"CloseAngle\"!\n"
+    "doc.zv:3:3: error: Expected a token of type \"CloseAngle\"! [syntax-error]\n"
     "<d\n"
     "  ^\n"
     "doc.zv:3:1: note: code needs a closing `>` after its text\n"
@@ -51,7 +52,7 @@ const std::string three_errors_report =
     "^\n";
 const std::string bold_never_closed = "a _b\n";
 const std::string bold_never_closed_report =
-    "doc.zv:1:5: error: Expected an inline element.\n"
+    "doc.zv:1:5: error: Expected an inline element. [syntax-error]\n"
     "a _b\n"
     "    ^\n"
     "doc.zv:1:3: note: the `_` at 1:3 starts bold text that is never closed\n"
@@ -82,42 +83,54 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"ThreeErrors", three_errors, three_errors_report},
         TextCase{"Passing", "<3 Title\n~ item\n", ""},
         TextCase{"CaretKeepsTabs", "\tx\t_y\n",
-                 "doc.zv:1:6: error: Expected an inline element.\n"
+                 "doc.zv:1:6: error: Expected an inline element. [syntax-error]\n"
                  "\tx\t_y\n"
                  "\t \t  ^\n"
                  "doc.zv:1:4: note: the `_` at 1:4 starts bold text that is never closed\n"
                  "\tx\t_y\n"
                  "\t \t^\n"},
         TextCase{"TildesUnderTheRestOfTheToken", "<<3",
-                 "doc.zv:1:2: error: Expected a token of type \"UserString\"!\n"
+                 "doc.zv:1:2: error: Expected a token of type \"UserString\"! [syntax-error]\n"
                  "<<3\n"
                  " ^~\n"
                  "doc.zv:1:1: note: code needs its text between `<` and `>`\n"
                  "<<3\n"
                  "^\n"},
-        TextCase{"OneSpacePerCharacter", "\xF0\x9F\x98\x80 <a_\n",
-                 "doc.zv:1:5: error: Expected a token of type \"CloseAngle\"!\n"
+        TextCase{"WideCharactersTakeTwoColumns", "\xF0\x9F\x98\x80 <a_\n",
+                 "doc.zv:1:5: error: Expected a token of type \"CloseAngle\"! [syntax-error]\n"
                  "\xF0\x9F\x98\x80 <a_\n"
-                 "    ^\n"
+                 "     ^\n"
                  "doc.zv:1:3: note: code needs a closing `>` after its text\n"
                  "\xF0\x9F\x98\x80 <a_\n"
-                 "  ^\n"},
+                 "   ^\n"},
+        TextCase{"CaretUnderWideText", "漢字 ]\n",
+                 "doc.zv:1:4: error: Expected an inline element. [syntax-error]\n"
+                 "漢字 ]\n"
+                 "     ^\n"
+                 "doc.zv:1:4: note: `]` is only part of an image `>($[alt][source])<` or a link "
+                 "`>(%[alt][text][href])<` and cannot stand in text\n"},
+        TextCase{"CombiningMarksTakeNoColumn", "e\xCC\x81\tx ]\n",
+                 "doc.zv:1:6: error: Expected an inline element. [syntax-error]\n"
+                 "e\xCC\x81\tx ]\n"
+                 " \t  ^\n"
+                 "doc.zv:1:6: note: `]` is only part of an image `>($[alt][source])<` or a link "
+                 "`>(%[alt][text][href])<` and cannot stand in text\n"},
         TextCase{"LineBreaksAreNotShown", "a\r\nb _c\r\nd\r\n",
-                 "doc.zv:2:5: error: Expected an inline element.\n"
+                 "doc.zv:2:5: error: Expected an inline element. [syntax-error]\n"
                  "b _c\n"
                  "    ^\n"
                  "doc.zv:2:3: note: the `_` at 2:3 starts bold text that is never closed\n"
                  "b _c\n"
                  "  ^\n"},
         TextCase{"LoneCarriageReturnsEndLines", "a\rb *c\rd",
-                 "doc.zv:2:5: error: Expected an inline element.\n"
+                 "doc.zv:2:5: error: Expected an inline element. [syntax-error]\n"
                  "b *c\n"
                  "    ^\n"
                  "doc.zv:2:3: note: the `*` at 2:3 starts italic text that is never closed\n"
                  "b *c\n"
                  "  ^\n"},
         TextCase{"ErrorAfterTheLastLineBreak", "x >\n",
-                 "doc.zv:2:1: error: Unexpected end of token stream.\n"
+                 "doc.zv:2:1: error: Unexpected end of token stream. [syntax-error]\n"
                  "\n"
                  "^\n"
                  "doc.zv:1:3: note: the `>` at 1:3 starts an image or a link, but the text ends "
@@ -125,17 +138,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "x >\n"
                  "  ^\n"},
         TextCase{"HintWithoutOpeningIsANoteAtTheError", "a > b\n",
-                 "doc.zv:1:3: error: Expected a linked item.\n"
+                 "doc.zv:1:3: error: Expected a linked item. [syntax-error]\n"
                  "a > b\n"
                  "  ^\n"
                  "doc.zv:1:3: note: a `>` starts an image `>($[alt][source])<` or a link "
                  "`>(%[alt][text][href])<` and cannot stand in text\n"},
         TextCase{"EmptyDocumentHasNoSourceLine", "",
-                 "doc.zv:1:1: error: The supplied string cannot be empty.\n"},
+                 "doc.zv:1:1: error: The supplied string cannot be empty. [empty-source]\n"},
         TextCase{"LineBreaksOnly", "\n\n",
-                 "doc.zv:1:1: error: Statement vector cannot be empty.\n"},
+                 "doc.zv:1:1: error: Statement vector cannot be empty. [no-statement]\n"},
         TextCase{"InvalidUtf8", "ok\nab\xFF\n",
-                 "doc.zv:2:3: error: stream did not contain valid UTF-8\n"
+                 "doc.zv:2:3: error: stream did not contain valid UTF-8 [invalid-utf8]\n"
                  "ab\xFF\n"
                  "  ^\n"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -143,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
 // --- Colour --------------------------------------------------------------------------------
 
 const std::string colored_report =
-    "\033[1mdoc.zv:1:5: \033[0m\033[1;31merror: \033[0m\033[1mExpected an inline element.\033[0m\n"
+    "\033[1mdoc.zv:1:5: \033[0m\033[1;31merror: \033[0m\033[1mExpected an inline element.\033[0m "
+    "[syntax-error]\n"
     "a _b\n"
     "    \033[1;32m^\033[0m\n"
     "\033[1mdoc.zv:1:3: \033[0m\033[1;36mnote: \033[0mthe `_` at 1:3 starts bold text that is "
@@ -288,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
                     good_and_bad,
                     {"--format=xml", "good.zv"},
                     "",
-                    usage_error("invalid --format 'xml': expected text, json or sarif"),
+                    usage_error("invalid --format 'xml': expected text, json, sarif or github"),
                     2},
         CommandCase{"UnknownColor",
                     good_and_bad,
@@ -309,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "missing.zv: error: No such file or directory\n",
                     "",
                     2},
-        CommandCase{"Directory", {}, {"."}, ".: error: Is a directory\n", "", 2},
+        CommandCase{"DirectoryWithoutDocuments", {{"notes.txt", "a ]\n"}}, {"."}, "", "", 0},
         CommandCase{"SeveralPassing",
                     good_and_bad,
                     {"good.zv", "good.zv"},
@@ -392,8 +406,8 @@ TEST(Json, UnreadableAndTruncatedFiles) {
       check({{"doc.zv", three_errors}}, {{"--format=json", "--max-errors=1", "doc.zv", "nope"}});
   const json expected = json::parse(R"({"files": [
     {"path": "doc.zv", "truncated": true, "diagnostics": [
-      {"kind": "syntax", "message": "Expected an inline element.", "line": 1, "column": 3,
-       "offset": 2, "end_offset": 3, "hint": "`]` is only part of an image `>($[alt][source])<` or a link `>(%[alt][text][href])<` and cannot stand in text"}]},
+      {"kind": "syntax", "code": "syntax-error", "message": "Expected an inline element.",
+       "line": 1, "column": 3, "offset": 2, "end_offset": 3, "fixes": [], "hint": "`]` is only part of an image `>($[alt][source])<` or a link `>(%[alt][text][href])<` and cannot stand in text"}]},
     {"path": "nope", "diagnostics": [], "error": "No such file or directory"}]})");
   EXPECT_EQ(json::parse(run.out), expected);
   EXPECT_EQ(run.err, "2 files checked: 1 with errors, 1 error, 1 unreadable\n");
@@ -410,21 +424,30 @@ TEST(Sarif, DescribesTheToolAndItsRules) {
   const json& driver = sarif_run.at("tool").at("driver");
   EXPECT_EQ(driver.at("name"), "zorvi-check");
   EXPECT_EQ(driver.at("version"), "0.3.0");
-  std::vector<std::string> rule_ids;
+  // One rule for each code that the results use, in order of first use.
+  std::vector<std::string> rule_ids, result_codes;
   for (const json& rule : driver.at("rules")) {
     rule_ids.push_back(rule.at("id").get<std::string>());
     EXPECT_TRUE(rule.at("shortDescription").at("text").is_string());
+    EXPECT_EQ(rule.at("helpUri"), "man:zorvi(5)");
   }
-  EXPECT_EQ(rule_ids,
-            (std::vector<std::string>{"syntax", "empty_source", "no_statement", "invalid_utf8"}));
+  for (const json& result : sarif_run.at("results")) {
+    const std::string code = result.at("ruleId");
+    if (std::find(result_codes.begin(), result_codes.end(), code) == result_codes.end()) {
+      result_codes.push_back(code);
+    }
+  }
+  EXPECT_EQ(rule_ids, result_codes);
   EXPECT_EQ(sarif_run.at("invocations").at(0).at("executionSuccessful"), true);
   const json& results = sarif_run.at("results");
   ASSERT_EQ(results.size(), 3u);
   for (const json& result : results) {
     EXPECT_EQ(driver.at("rules").at(result.at("ruleIndex").get<std::size_t>()).at("id"),
               result.at("ruleId"));
-    EXPECT_EQ(result.at("locations").at(0).at("physicalLocation").at("artifactLocation").at("uri"),
-              "my%20doc.zv");
+    const json& artifact =
+        result.at("locations").at(0).at("physicalLocation").at("artifactLocation");
+    EXPECT_EQ(artifact.at("uri"), "my%20doc.zv");
+    EXPECT_EQ(artifact.at("uriBaseId"), "SRCROOT");
   }
   // The failing token `]` at 1:3 is one character wide.
   const json& region = results[0].at("locations").at(0).at("physicalLocation").at("region");
