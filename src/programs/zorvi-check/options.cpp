@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "support/utf8.hpp"
+#include "zorvi/version.h"
 
 namespace check_cli {
 
@@ -32,7 +33,7 @@ const char* const help_text =
     "Exit status: 0 if every file passes, 1 if any file has errors,\n"
     "2 on a usage error, an unreadable file or a fix that cannot be written.\n";
 
-const char* const version_text = "zorvi-check 0.3.0\n";
+const char* const version_text = "zorvi-check " ZORVI_VERSION_STRING "\n";
 
 namespace {
 

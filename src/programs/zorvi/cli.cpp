@@ -10,13 +10,14 @@
 #include "programs/zorvi/build.hpp"
 #include "programs/zorvi/files.hpp"
 #include "programs/zorvi/program_arguments.hpp"
+#include "zorvi/version.h"
 #include "zorvi/zorvi.hpp"
 
 namespace zorvi::cli {
 namespace {
 
 constexpr std::string_view program_name = "Zorvi Compiler";
-constexpr std::string_view program_version = "0.3.0";
+constexpr std::string_view program_version = ZORVI_VERSION_STRING;
 constexpr std::string_view unrecognized = "Unrecognized arguments.";
 
 std::string quoted(std::string_view text) {
