@@ -179,8 +179,12 @@ class Color : public ::testing::TestWithParam<ColorCase> {};
 
 TEST_P(Color, FollowsTheTerminalAndNoColor) {
   const ColorCase& test = GetParam();
-  std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "TERM=xterm"};
-  environment.insert(environment.end(), test.environment.begin(), test.environment.end());
+  std::vector<std::string> environment = test.environment;
+  environment.push_back("PATH=/usr/bin:/bin");
+  if (std::none_of(environment.begin(), environment.end(),
+                   [](const std::string& entry) { return entry.rfind("TERM=", 0) == 0; })) {
+    environment.push_back("TERM=xterm");
+  }
   std::vector<std::string> arguments = test.arguments;
   arguments.push_back("doc.zv");
   const Captured run =
@@ -195,6 +199,9 @@ INSTANTIATE_TEST_SUITE_P(
         ColorCase{"AutoOnATerminal", {}, {}, Output::terminal, true},
         ColorCase{"AutoOnAFile", {}, {}, Output::file, false},
         ColorCase{"NoColorOnATerminal", {}, {"NO_COLOR=1"}, Output::terminal, false},
+        ColorCase{"DumbTerminal", {}, {"TERM=dumb"}, Output::terminal, false},
+        ColorCase{
+            "AlwaysOnADumbTerminal", {"--color=always"}, {"TERM=dumb"}, Output::terminal, true},
         ColorCase{"EmptyNoColorIsUnset", {}, {"NO_COLOR="}, Output::terminal, true},
         ColorCase{"AlwaysOnAFile", {"--color=always"}, {}, Output::file, true},
         ColorCase{"AlwaysBeatsNoColor", {"--color", "always"}, {"NO_COLOR=1"}, Output::file, true},

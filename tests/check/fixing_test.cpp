@@ -2,11 +2,8 @@
 // the rewrite of a file, which keeps its mode and its links and, when the directory refuses new
 // files or a file size limit stops the write, leaves the original as it was and no file behind.
 #include <gtest/gtest.h>
-#include <linux/capability.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,7 +13,7 @@
 
 #include "file_rewrite.hpp"
 #include "fixes.hpp"
-#include "scratch_directory.hpp"
+#include "run_program.hpp"
 
 namespace {
 
@@ -151,12 +148,7 @@ std::string rewrite_in_child(const std::string& path, const std::string& bytes, 
   if (child == 0) {
     ::close(pipe_ends[0]);
     ::signal(SIGXFSZ, SIG_IGN);
-    ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[2]{};
-    ::syscall(SYS_capget, &header, data);
-    data[0].effective &= ~(1U << CAP_DAC_OVERRIDE);
-    ::syscall(SYS_capset, &header, data);
+    zorvi_check_testing::give_up_permission_override();
     prepare();
     const auto written = check_cli::rewrite_file(path, bytes);
     const std::string error = written ? "" : written.error();

@@ -35,12 +35,13 @@ std::string joined(const std::string& directory, const std::string& name) {
   return directory.back() == '/' ? directory + name : directory + '/' + name;
 }
 
-// A glob matches a whole path, in which `*` also crosses `/`, or a single name.
+// A glob with a `/` matches a whole path, in which `*` also crosses `/`; one without matches a
+// single name, of a file or of a directory on the way.
 bool excluded(const std::vector<std::string>& excludes, const std::string& path) {
   const std::string name(last_name(path));
   return std::any_of(excludes.begin(), excludes.end(), [&](const std::string& glob) {
-    return ::fnmatch(glob.c_str(), path.c_str(), 0) == 0 ||
-           ::fnmatch(glob.c_str(), name.c_str(), 0) == 0;
+    const std::string& subject = glob.find('/') == std::string::npos ? name : path;
+    return ::fnmatch(glob.c_str(), subject.c_str(), 0) == 0;
   });
 }
 
@@ -122,8 +123,13 @@ class TreeSearch {
     struct stat status {};
     if (::lstat(path.c_str(), &status) != 0) return;  // gone since it was listed
     if (S_ISLNK(status.st_mode)) {
+      // A link out of the tree is not followed; a link to a directory inside it is not either,
+      // since that directory is searched under its own name.
       const auto target = real_path(path);
-      if (!target || !inside(real_root_, *target) || ::stat(path.c_str(), &status) != 0) return;
+      if (!target || !inside(real_root_, *target) || ::stat(path.c_str(), &status) != 0 ||
+          S_ISDIR(status.st_mode)) {
+        return;
+      }
     }
     const bool directory = S_ISDIR(status.st_mode);
     if (directory ? name.front() == '.' : !(S_ISREG(status.st_mode) && is_document_name(name))) {

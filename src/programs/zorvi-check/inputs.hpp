@@ -15,8 +15,8 @@ struct Input {
 };
 
 // Directories are searched depth first, the entries of each in byte order of their names. Hidden
-// directories are skipped, and symbolic links are followed only to what lies inside the tree
-// that was named, each directory at most once.
+// directories are skipped; a symbolic link is followed only to a file inside the tree that was
+// named, never to a directory, and no directory is searched twice.
 std::vector<Input> collect_inputs(const std::vector<std::string>& arguments,
                                   const std::vector<std::string>& excludes);
 
