@@ -13,7 +13,7 @@ install_missing cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libb
 command -v npm >/dev/null || install_missing npm
 
 # npm ci installs exactly the lock file; run it when node_modules is missing or older than it.
-npm_folders=(web editors/vscode)
+npm_folders=(web editors/vscode tests/check/sarif)
 for folder in "${npm_folders[@]}"; do
   [ -f "$folder/package-lock.json" ] || continue
   if [ ! -f "$folder/node_modules/.package-lock.json" ] ||
