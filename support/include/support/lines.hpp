@@ -23,6 +23,10 @@ struct LineSpan {
 // offset past the end to the last line.
 constexpr LineSpan line_around(std::string_view text, std::size_t offset) {
   offset = std::min(offset, text.size());
+  // The LF of a CR LF belongs with its CR.
+  if (offset > 0 && offset < text.size() && text[offset] == '\n' && text[offset - 1] == '\r') {
+    --offset;
+  }
   std::size_t begin = offset;
   while (begin > 0 && !is_line_break(text[begin - 1])) --begin;
   std::size_t end = offset;
