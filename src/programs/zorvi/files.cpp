@@ -14,7 +14,7 @@
 #include <string>
 #include <utility>
 
-#include "markup/utf8_scan.hpp"
+#include "library/internal.hpp"
 
 namespace zorvi::cli {
 namespace {
@@ -114,7 +114,7 @@ bool links_unsupported(int error_number) {
 }  // namespace
 
 IoResult<FileText> read_file_text(const std::string& path) {
-  auto read = support::read_file(path, {core::checked_utf8_prefix, true});
+  auto read = support::read_file(path, {internal::checked_utf8_prefix, true});
   if (read.ok()) return std::move(read).value();
   const support::ReadFailure& failure = read.failure();
   if (failure.kind == support::ReadFailure::Kind::refused) return IoFailure::invalid_content();
