@@ -83,7 +83,8 @@ TEST_P(BrokenDocuments, TextReportNamesEveryError) {
     for (const json& fix : diagnostic.at("fixes")) {
       const support::LineColumn at = line_starts.at(fix.at("offset").get<std::size_t>());
       expected += "doc.zv:" + std::to_string(at.line) + ":" + std::to_string(at.column) +
-                  ": note: " + fix.at("description").get<std::string>() + "\n";
+                  ": note: " + fix.at("description").get<std::string>() +
+                  (fix.at("preferred").get<bool>() ? " (preferred)" : "") + "\n";
     }
   }
   const Captured run = check(test, {"doc.zv"});

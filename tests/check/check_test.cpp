@@ -33,31 +33,53 @@ Captured check(const Files& files, Run run) {
 
 const std::string three_errors = "a ]\nb _c\n<d\n";
 const std::string three_errors_report =
-    "doc.zv:1:3: error: Expected an inline element. [syntax-error]\n"
+    "doc.zv:1:3: error: Expected an inline element. [stray-character]\n"
     "a ]\n"
     "  ^\n"
-    "doc.zv:1:3: note: `]` is only part of an image `>($[alt][source])<` or a link "
-    "`>(%[alt][text][href])<` and cannot stand in text\n"
-    "doc.zv:2:5: error: Expected an inline element. [syntax-error]\n"
+    "  &rsqb;\n"
+    "doc.zv:1:3: note: `]` cannot stand in text; write `&rsqb;` for a literal `]`\n"
+    "doc.zv:1:3: note: write `&rsqb;` for `]` (preferred)\n"
+    "doc.zv:2:5: error: Expected an inline element. [unclosed-bold]\n"
     "b _c\n"
     "    ^\n"
-    "doc.zv:2:3: note: the `_` at 2:3 starts bold text that is never closed\n"
+    "    _\n"
+    "doc.zv:2:3: note: the `_` at 2:3 starts bold text that is never closed; close it with `_`, or "
+    "write `&lowbar;` for a literal `_`\n"
     "b _c\n"
     "  ^\n"
-    "doc.zv:3:3: error: Expected a token of type \"CloseAngle\"! [syntax-error]\n"
+    "doc.zv:2:5: note: insert `_` to close the bold text (preferred)\n"
+    "doc.zv:2:3: note: write `&lowbar;` for `_`\n"
+    "b _c\n"
+    "  ^\n"
+    "  &lowbar;\n"
+    "doc.zv:3:3: error: Expected a token of type \"CloseAngle\"! [unclosed-code]\n"
     "<d\n"
     "  ^\n"
-    "doc.zv:3:1: note: code needs a closing `>` after its text\n"
+    "  >\n"
+    "doc.zv:3:1: note: the `<` at 3:1 starts code that is never closed; close it with `>`, or "
+    "write `&lt;` for a literal `<`\n"
     "<d\n"
-    "^\n";
+    "^\n"
+    "doc.zv:3:3: note: insert `>` to close the code (preferred)\n"
+    "doc.zv:3:1: note: write `&lt;` for `<`\n"
+    "<d\n"
+    "^\n"
+    "&lt;\n";
 const std::string bold_never_closed = "a _b\n";
 const std::string bold_never_closed_report =
-    "doc.zv:1:5: error: Expected an inline element. [syntax-error]\n"
+    "doc.zv:1:5: error: Expected an inline element. [unclosed-bold]\n"
     "a _b\n"
     "    ^\n"
-    "doc.zv:1:3: note: the `_` at 1:3 starts bold text that is never closed\n"
+    "    _\n"
+    "doc.zv:1:3: note: the `_` at 1:3 starts bold text that is never closed; close it with `_`, or "
+    "write `&lowbar;` for a literal `_`\n"
     "a _b\n"
-    "  ^\n";
+    "  ^\n"
+    "doc.zv:1:5: note: insert `_` to close the bold text (preferred)\n"
+    "doc.zv:1:3: note: write `&lowbar;` for `_`\n"
+    "a _b\n"
+    "  ^\n"
+    "  &lowbar;\n";
 
 struct TextCase {
   const char* name;
@@ -83,87 +105,148 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"ThreeErrors", three_errors, three_errors_report},
         TextCase{"Passing", "<3 Title\n~ item\n", ""},
         TextCase{"CaretKeepsTabs", "\tx\t_y\n",
-                 "doc.zv:1:6: error: Expected an inline element. [syntax-error]\n"
+                 "doc.zv:1:6: error: Expected an inline element. [unclosed-bold]\n"
                  "\tx\t_y\n"
                  "\t \t  ^\n"
-                 "doc.zv:1:4: note: the `_` at 1:4 starts bold text that is never closed\n"
+                 "\t \t  _\n"
+                 "doc.zv:1:4: note: the `_` at 1:4 starts bold text that is never closed; close it "
+                 "with `_`, or write `&lowbar;` for a literal `_`\n"
                  "\tx\t_y\n"
-                 "\t \t^\n"},
+                 "\t \t^\n"
+                 "doc.zv:1:6: note: insert `_` to close the bold text (preferred)\n"
+                 "doc.zv:1:4: note: write `&lowbar;` for `_`\n"
+                 "\tx\t_y\n"
+                 "\t \t^\n"
+                 "\t \t&lowbar;\n"},
         TextCase{"TildesUnderTheRestOfTheToken", "<<3",
-                 "doc.zv:1:2: error: Expected a token of type \"UserString\"! [syntax-error]\n"
+                 "doc.zv:1:2: error: Expected a token of type \"UserString\"! [stray-character]\n"
                  "<<3\n"
                  " ^~\n"
-                 "doc.zv:1:1: note: code needs its text between `<` and `>`\n"
+                 "doc.zv:1:1: note: code needs its text between `<` and `>`; write `&lt;` for a "
+                 "literal `<`\n"
                  "<<3\n"
-                 "^\n"},
+                 "^\n"
+                 "doc.zv:1:1: note: write `&lt;` for `<` (preferred)\n"
+                 "<<3\n"
+                 "^\n"
+                 "&lt;\n"},
         TextCase{"WideCharactersTakeTwoColumns", "\xF0\x9F\x98\x80 <a_\n",
-                 "doc.zv:1:5: error: Expected a token of type \"CloseAngle\"! [syntax-error]\n"
-                 "\xF0\x9F\x98\x80 <a_\n"
+                 "doc.zv:1:5: error: Expected a token of type \"CloseAngle\"! [unclosed-code]\n"
+                 "😀 <a_\n"
                  "     ^\n"
-                 "doc.zv:1:3: note: code needs a closing `>` after its text\n"
-                 "\xF0\x9F\x98\x80 <a_\n"
-                 "   ^\n"},
+                 "doc.zv:1:3: note: the `<` at 1:3 starts code that is never closed; close it with "
+                 "`>`, or write `&lt;` for a literal `<`\n"
+                 "😀 <a_\n"
+                 "   ^\n"
+                 "doc.zv:1:5: note: insert `>` to close the code\n"
+                 "😀 <a_\n"
+                 "     ^\n"
+                 "     >\n"
+                 "doc.zv:1:3: note: write `&lt;` for `<` (preferred)\n"
+                 "😀 <a_\n"
+                 "   ^\n"
+                 "   &lt;\n"},
         TextCase{"CaretUnderWideText", "漢字 ]\n",
-                 "doc.zv:1:4: error: Expected an inline element. [syntax-error]\n"
+                 "doc.zv:1:4: error: Expected an inline element. [stray-character]\n"
                  "漢字 ]\n"
                  "     ^\n"
-                 "doc.zv:1:4: note: `]` is only part of an image `>($[alt][source])<` or a link "
-                 "`>(%[alt][text][href])<` and cannot stand in text\n"},
+                 "     &rsqb;\n"
+                 "doc.zv:1:4: note: `]` cannot stand in text; write `&rsqb;` for a literal `]`\n"
+                 "doc.zv:1:4: note: write `&rsqb;` for `]` (preferred)\n"},
         TextCase{"CombiningMarksTakeNoColumn", "e\xCC\x81\tx ]\n",
-                 "doc.zv:1:6: error: Expected an inline element. [syntax-error]\n"
-                 "e\xCC\x81\tx ]\n"
+                 "doc.zv:1:6: error: Expected an inline element. [stray-character]\n"
+                 "é\tx ]\n"
                  " \t  ^\n"
-                 "doc.zv:1:6: note: `]` is only part of an image `>($[alt][source])<` or a link "
-                 "`>(%[alt][text][href])<` and cannot stand in text\n"},
+                 " \t  &rsqb;\n"
+                 "doc.zv:1:6: note: `]` cannot stand in text; write `&rsqb;` for a literal `]`\n"
+                 "doc.zv:1:6: note: write `&rsqb;` for `]` (preferred)\n"},
         TextCase{"LineBreaksAreNotShown", "a\r\nb _c\r\nd\r\n",
-                 "doc.zv:2:5: error: Expected an inline element. [syntax-error]\n"
+                 "doc.zv:2:5: error: Expected an inline element. [unclosed-bold]\n"
                  "b _c\n"
                  "    ^\n"
-                 "doc.zv:2:3: note: the `_` at 2:3 starts bold text that is never closed\n"
+                 "    _\n"
+                 "doc.zv:2:3: note: the `_` at 2:3 starts bold text that is never closed; close it "
+                 "with `_`, or write `&lowbar;` for a literal `_`\n"
                  "b _c\n"
-                 "  ^\n"},
+                 "  ^\n"
+                 "doc.zv:2:5: note: insert `_` to close the bold text (preferred)\n"
+                 "doc.zv:2:3: note: write `&lowbar;` for `_`\n"
+                 "b _c\n"
+                 "  ^\n"
+                 "  &lowbar;\n"},
         TextCase{"LoneCarriageReturnsEndLines", "a\rb *c\rd",
-                 "doc.zv:2:5: error: Expected an inline element. [syntax-error]\n"
+                 "doc.zv:2:5: error: Expected an inline element. [unclosed-italic]\n"
                  "b *c\n"
                  "    ^\n"
-                 "doc.zv:2:3: note: the `*` at 2:3 starts italic text that is never closed\n"
+                 "    *\n"
+                 "doc.zv:2:3: note: the `*` at 2:3 starts italic text that is never closed; close "
+                 "it with `*`, or write `&ast;` for a literal `*`\n"
                  "b *c\n"
-                 "  ^\n"},
+                 "  ^\n"
+                 "doc.zv:2:5: note: insert `*` to close the italic text (preferred)\n"
+                 "doc.zv:2:3: note: write `&ast;` for `*`\n"
+                 "b *c\n"
+                 "  ^\n"
+                 "  &ast;\n"},
         TextCase{"ErrorAfterTheLastLineBreak", "x >\n",
-                 "doc.zv:2:1: error: Unexpected end of token stream. [syntax-error]\n"
+                 "doc.zv:2:1: error: Unexpected end of token stream. [stray-character]\n"
                  "\n"
                  "^\n"
                  "doc.zv:1:3: note: the `>` at 1:3 starts an image or a link, but the text ends "
-                 "before `($` or `(%`\n"
+                 "before `($` or `(%`; write `&gt;` for a literal `>`\n"
                  "x >\n"
-                 "  ^\n"},
-        TextCase{"HintWithoutOpeningIsANoteAtTheError", "a > b\n",
-                 "doc.zv:1:3: error: Expected a linked item. [syntax-error]\n"
-                 "a > b\n"
                  "  ^\n"
-                 "doc.zv:1:3: note: a `>` starts an image `>($[alt][source])<` or a link "
-                 "`>(%[alt][text][href])<` and cannot stand in text\n"},
-        TextCase{"EmptyDocumentHasNoSourceLine", "",
-                 "doc.zv:1:1: error: The supplied string cannot be empty. [empty-source]\n"},
+                 "doc.zv:1:3: note: write `&gt;` for `>` (preferred)\n"
+                 "x >\n"
+                 "  ^\n"
+                 "  &gt;\n"},
+        TextCase{
+            "HintWithoutOpeningIsANoteAtTheError", "a > b\n",
+            "doc.zv:1:3: error: Expected a linked item. [stray-character]\n"
+            "a > b\n"
+            "  ^\n"
+            "  &gt;\n"
+            "doc.zv:1:3: note: a `>` starts an image `>($[alt][source])<` or a link "
+            "`>(%[alt][text][href])<` and cannot stand in text; write `&gt;` for a literal `>`\n"
+            "doc.zv:1:3: note: write `&gt;` for `>` (preferred)\n"},
+        TextCase{
+            "EmptyDocumentHasNoSourceLine", "",
+            "doc.zv:1:1: error: The supplied string cannot be empty. [empty-source]\n"
+            "doc.zv:1:1: note: a document needs at least one statement, such as a line of text\n"},
         TextCase{"LineBreaksOnly", "\n\n",
-                 "doc.zv:1:1: error: Statement vector cannot be empty. [no-statement]\n"},
+                 "doc.zv:1:1: error: Statement vector cannot be empty. [no-statement]\n"
+                 "doc.zv:1:1: note: the document holds only line breaks; a document needs at least "
+                 "one statement, such as a line of text\n"},
         TextCase{"InvalidUtf8", "ok\nab\xFF\n",
                  "doc.zv:2:3: error: stream did not contain valid UTF-8 [invalid-utf8]\n"
                  "ab\xFF\n"
-                 "  ^\n"}),
+                 "  ^\n"
+                 "doc.zv:2:3: note: the byte 0xFF is not part of a valid UTF-8 character; save the "
+                 "document as UTF-8\n"
+                 "doc.zv:2:3: note: replace the byte with U+FFFD, the replacement character\n"
+                 "ab\xFF\n"
+                 "  ^\n"
+                 "  �\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Colour --------------------------------------------------------------------------------
 
 const std::string colored_report =
     "\033[1mdoc.zv:1:5: \033[0m\033[1;31merror: \033[0m\033[1mExpected an inline element.\033[0m "
-    "[syntax-error]\n"
+    "[unclosed-bold]\n"
     "a _b\n"
     "    \033[1;32m^\033[0m\n"
+    "    \033[0;32m_\033[0m\n"
     "\033[1mdoc.zv:1:3: \033[0m\033[1;36mnote: \033[0mthe `_` at 1:3 starts bold text that is "
-    "never closed\n"
+    "never closed; close it with `_`, or write `&lowbar;` for a literal `_`\n"
     "a _b\n"
-    "  \033[1;32m^\033[0m\n";
+    "  \033[1;32m^\033[0m\n"
+    "\033[1mdoc.zv:1:5: \033[0m\033[1;36mnote: \033[0minsert `_` to close the bold text "
+    "(preferred)\n"
+    "\033[1mdoc.zv:1:3: \033[0m\033[1;36mnote: \033[0mwrite `&lowbar;` for `_`\n"
+    "a _b\n"
+    "  \033[1;32m^\033[0m\n"
+    "  \033[0;32m&lowbar;\033[0m\n";
 
 struct ColorCase {
   const char* name;
@@ -413,8 +496,11 @@ TEST(Json, UnreadableAndTruncatedFiles) {
       check({{"doc.zv", three_errors}}, {{"--format=json", "--max-errors=1", "doc.zv", "nope"}});
   const json expected = json::parse(R"({"files": [
     {"path": "doc.zv", "truncated": true, "diagnostics": [
-      {"kind": "syntax", "code": "syntax-error", "message": "Expected an inline element.",
-       "line": 1, "column": 3, "offset": 2, "end_offset": 3, "fixes": [], "hint": "`]` is only part of an image `>($[alt][source])<` or a link `>(%[alt][text][href])<` and cannot stand in text"}]},
+      {"kind": "syntax", "code": "stray-character", "message": "Expected an inline element.",
+       "line": 1, "column": 3, "offset": 2, "end_offset": 3,
+       "hint": "`]` cannot stand in text; write `&rsqb;` for a literal `]`",
+       "fixes": [{"offset": 2, "end_offset": 3, "replacement": "&rsqb;",
+                  "description": "write `&rsqb;` for `]`", "preferred": true}]}]},
     {"path": "nope", "diagnostics": [], "error": "No such file or directory"}]})");
   EXPECT_EQ(json::parse(run.out), expected);
   EXPECT_EQ(run.err, "2 files checked: 1 with errors, 1 error, 1 unreadable\n");

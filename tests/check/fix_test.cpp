@@ -45,7 +45,10 @@ TEST(Fix, FilesWithoutFixesAreNotTouched) {
   work.populate(tree);
   for (const auto& [name, entry] : tree) set_old_time((work.path() / name).string());
   const Captured run = run_program(ZORVI_CHECK_BINARY, {{"--fix", "good.zv", "empty.zv"}}, work);
-  EXPECT_EQ(run.out, "empty.zv:1:1: error: The supplied string cannot be empty. [empty-source]\n");
+  EXPECT_EQ(
+      run.out,
+      "empty.zv:1:1: error: The supplied string cannot be empty. [empty-source]\n"
+      "empty.zv:1:1: note: a document needs at least one statement, such as a line of text\n");
   EXPECT_EQ(run.err, "2 files checked: 1 with errors, 1 error\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(work.contents(), tree);

@@ -27,23 +27,30 @@ const std::string bold_never_closed = "b _c\n";
 
 std::string stray_bracket_report(const std::string& path) {
   return path +
-         ":1:3: error: Expected an inline element. [syntax-error]\n"
+         ":1:3: error: Expected an inline element. [stray-character]\n"
          "a ]\n"
-         "  ^\n" +
-         path +
-         ":1:3: note: `]` is only part of an image `>($[alt][source])<` or a link "
-         "`>(%[alt][text][href])<` and cannot stand in text\n";
+         "  ^\n"
+         "  &rsqb;\n" +
+         path + ":1:3: note: `]` cannot stand in text; write `&rsqb;` for a literal `]`\n" + path +
+         ":1:3: note: write `&rsqb;` for `]` (preferred)\n";
 }
 
 std::string bold_report(const std::string& path) {
   return path +
-         ":1:5: error: Expected an inline element. [syntax-error]\n"
+         ":1:5: error: Expected an inline element. [unclosed-bold]\n"
          "b _c\n"
-         "    ^\n" +
+         "    ^\n"
+         "    _\n" +
          path +
-         ":1:3: note: the `_` at 1:3 starts bold text that is never closed\n"
+         ":1:3: note: the `_` at 1:3 starts bold text that is never closed; close it with `_`, or "
+         "write `&lowbar;` for a literal `_`\n"
          "b _c\n"
-         "  ^\n";
+         "  ^\n" +
+         path + ":1:5: note: insert `_` to close the bold text (preferred)\n" + path +
+         ":1:3: note: write `&lowbar;` for `_`\n"
+         "b _c\n"
+         "  ^\n"
+         "  &lowbar;\n";
 }
 
 // Documents at every kind of place a search meets.
@@ -149,15 +156,14 @@ TEST(Arguments, NotUtf8IsAUsageError) {
 // --- Workflow commands -----------------------------------------------------------------------
 
 TEST(Github, AnnotatesEveryErrorWithTheProtocolsEscaping) {
-  const Captured run = check(
-      {{"a,b:c%.zv", file(stray_bracket + bold_never_closed)}, {"fine.zv", file("<3 Fine\n")}},
-      {{"--format=github", "a,b:c%.zv", "fine.zv", "gone.zv"}});
+  const Captured run = check({{"a,b:c%.zv", file("a ]\nx > y\n")}, {"fine.zv", file("<3 Fine\n")}},
+                             {{"--format=github", "a,b:c%.zv", "fine.zv", "gone.zv"}});
   EXPECT_EQ(run.out,
-            "::error file=a%2Cb%3Ac%25.zv,line=1,col=3,title=syntax-error::Expected an inline "
-            "element.%0A`]` is only part of an image `>($[alt][source])<` or a link "
-            "`>(%25[alt][text][href])<` and cannot stand in text\n"
-            "::error file=a%2Cb%3Ac%25.zv,line=2,col=5,title=syntax-error::Expected an inline "
-            "element.%0Athe `_` at 2:3 starts bold text that is never closed\n"
+            "::error file=a%2Cb%3Ac%25.zv,line=1,col=3,title=stray-character::Expected an inline "
+            "element.%0A`]` cannot stand in text; write `&rsqb;` for a literal `]`\n"
+            "::error file=a%2Cb%3Ac%25.zv,line=2,col=3,title=stray-character::Expected a linked "
+            "item.%0Aa `>` starts an image `>($[alt][source])<` or a link "
+            "`>(%25[alt][text][href])<` and cannot stand in text; write `&gt;` for a literal `>`\n"
             "::error file=gone.zv::No such file or directory\n");
   EXPECT_EQ(run.err, "3 files checked: 1 with errors, 2 errors, 1 unreadable\n");
   EXPECT_EQ(run.status, 2);
@@ -166,12 +172,10 @@ TEST(Github, AnnotatesEveryErrorWithTheProtocolsEscaping) {
 TEST(Github, CarriageReturnsAndErrorLimit) {
   const Captured run = check({{"doc.zv", file("a ]\r\nb ]\r\n")}},
                              {{"--format=github", "--max-errors=1", "doc.zv"}});
-  EXPECT_EQ(
-      run.out,
-      "::error file=doc.zv,line=1,col=3,title=syntax-error::Expected an inline element.%0A`]` "
-      "is only part of an image `>($[alt][source])<` or a link `>(%25[alt][text][href])<` "
-      "and cannot stand in text\n"
-      "::warning file=doc.zv::too many errors; stopped after 1 (--max-errors)\n");
+  EXPECT_EQ(run.out,
+            "::error file=doc.zv,line=1,col=3,title=stray-character::Expected an inline "
+            "element.%0A`]` cannot stand in text; write `&rsqb;` for a literal `]`\n"
+            "::warning file=doc.zv::too many errors; stopped after 1 (--max-errors)\n");
   EXPECT_EQ(run.status, 1);
 }
 

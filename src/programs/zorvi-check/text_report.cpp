@@ -139,7 +139,10 @@ void append_fixes(const FileReport& report, const zorvi::Diagnostic& diagnostic,
   const support::LineStarts lines(report.source);
   for (const zorvi::Fix& fix : diagnostic.fixes) {
     const support::LineColumn at = lines.at(fix.offset);
-    append_headline(location(report.path, at.line, at.column), "note", fix.description, style, out);
+    // The one --fix applies is marked, as it is not always the one under the caret.
+    append_headline(location(report.path, at.line, at.column), "note",
+                    fix.preferred ? fix.description + " (preferred)" : fix.description, style,
+                    out);
     if (&fix != shown) {
       append_source_line(report.source, fix.offset, fix.end_offset, style, out, fix.replacement);
     }
