@@ -67,6 +67,100 @@ TEST(Fix, StandardInputIsAUsageError) {
   EXPECT_EQ(run.status, 2);
 }
 
+// One error of each of five causes: four have a preferred fix, and fixing the first line reveals
+// a fifth fix (the `)` hidden behind the `(`); the incomplete link stays, as its completion would
+// be a guess.
+const std::string five_errors =
+    "I (think) so.\nsome _bold text\nand *italic\n<code\nsee >(%[alt][text]\n";
+const std::string five_errors_report =
+    "doc.zv:1:3: error: Expected an inline element. [stray-character]\n"
+    "I (think) so.\n"
+    "  ^\n"
+    "  &lpar;\n"
+    "doc.zv:1:3: note: `(` cannot stand in text; write `&lpar;` for a literal `(`\n"
+    "doc.zv:1:3: note: write `&lpar;` for `(` (preferred)\n"
+    "doc.zv:2:16: error: Expected an inline element. [unclosed-bold]\n"
+    "some _bold text\n"
+    "               ^\n"
+    "               _\n"
+    "doc.zv:2:6: note: the `_` at 2:6 starts bold text that is never closed; close it with `_`, or "
+    "write `&lowbar;` for a literal `_`\n"
+    "some _bold text\n"
+    "     ^\n"
+    "doc.zv:2:16: note: insert `_` to close the bold text (preferred)\n"
+    "doc.zv:2:6: note: write `&lowbar;` for `_`\n"
+    "some _bold text\n"
+    "     ^\n"
+    "     &lowbar;\n"
+    "doc.zv:3:12: error: Expected an inline element. [unclosed-italic]\n"
+    "and *italic\n"
+    "           ^\n"
+    "           *\n"
+    "doc.zv:3:5: note: the `*` at 3:5 starts italic text that is never closed; close it with `*`, "
+    "or write `&ast;` for a literal `*`\n"
+    "and *italic\n"
+    "    ^\n"
+    "doc.zv:3:12: note: insert `*` to close the italic text (preferred)\n"
+    "doc.zv:3:5: note: write `&ast;` for `*`\n"
+    "and *italic\n"
+    "    ^\n"
+    "    &ast;\n"
+    "doc.zv:4:6: error: Expected a token of type \"CloseAngle\"! [unclosed-code]\n"
+    "<code\n"
+    "     ^\n"
+    "     >\n"
+    "doc.zv:4:1: note: the `<` at 4:1 starts code that is never closed; close it with `>`, or "
+    "write `&lt;` for a literal `<`\n"
+    "<code\n"
+    "^\n"
+    "doc.zv:4:6: note: insert `>` to close the code (preferred)\n"
+    "doc.zv:4:1: note: write `&lt;` for `<`\n"
+    "<code\n"
+    "^\n"
+    "&lt;\n"
+    "doc.zv:5:19: error: Expected a token of type \"OpenSquare\"! [incomplete-link]\n"
+    "see >(%[alt][text]\n"
+    "                  ^\n"
+    "doc.zv:5:5: note: a link needs `[alt][text][href]` and the `[` before the href is missing\n"
+    "see >(%[alt][text]\n"
+    "    ^\n";
+
+TEST(Fix, FiveErrorsAreFixedWhereTheyCanBe) {
+  ScratchDirectory work;
+  work.populate({{"doc.zv", file(five_errors, 0640)}});
+  const Captured checked = run_program(ZORVI_CHECK_BINARY, {{"doc.zv"}}, work);
+  EXPECT_EQ(checked.out, five_errors_report);
+  EXPECT_EQ(checked.status, 1);
+
+  const Captured fixed = run_program(ZORVI_CHECK_BINARY, {{"--fix", "doc.zv"}}, work);
+  EXPECT_EQ(
+      fixed.out,
+      "doc.zv: note: applied 5 fixes\n"
+      "doc.zv:5:19: error: Expected a token of type \"OpenSquare\"! [incomplete-link]\n"
+      "see >(%[alt][text]\n"
+      "                  ^\n"
+      "doc.zv:5:5: note: a link needs `[alt][text][href]` and the `[` before the href is missing\n"
+      "see >(%[alt][text]\n"
+      "    ^\n");
+  EXPECT_EQ(fixed.err, "");
+  EXPECT_EQ(fixed.status, 1);
+  const Tree after = {{"doc.zv", file("I &lpar;think&rpar; so.\n"
+                                      "some _bold text_\n"
+                                      "and *italic*\n"
+                                      "<code>\n"
+                                      "see >(%[alt][text]\n",
+                                      0640)}};
+  EXPECT_EQ(work.contents(), after);
+
+  // What remains has no fix: a second run writes nothing.
+  set_old_time((work.path() / "doc.zv").string());
+  const Captured again = run_program(ZORVI_CHECK_BINARY, {{"--fix", "doc.zv"}}, work);
+  EXPECT_EQ(again.out, fixed.out.substr(fixed.out.find('\n') + 1));
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(work.contents(), after);
+  EXPECT_LT(modified((work.path() / "doc.zv").string()), ::time(nullptr) - an_hour / 2);
+}
+
 // --- Documents of the shared table that have a preferred fix ---------------------------------
 
 using TableCase = zorvi::testing::BrokenDocument;
