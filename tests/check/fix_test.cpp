@@ -161,6 +161,40 @@ TEST(Fix, FiveErrorsAreFixedWhereTheyCanBe) {
   EXPECT_LT(modified((work.path() / "doc.zv").string()), ::time(nullptr) - an_hour / 2);
 }
 
+// The machine-readable reports say what --fix did: how many fixes it applied, or why it could not
+// write them.
+TEST(Fix, JsonAndSarifTellWhatWasFixed) {
+  ScratchDirectory work;
+  work.populate({{"docs", directory()},
+                 {"docs/a.zv", file("a ]\n")},
+                 {"docs/b.zv", file("a ]\n")},
+                 {"locked", directory()},
+                 {"locked/c.zv", file("a ]\n")}});
+  const Captured json_run =
+      run_program(ZORVI_CHECK_BINARY, {{"--fix", "--format=json", "docs/a.zv"}}, work);
+  EXPECT_EQ(
+      json::parse(json_run.out),
+      json::parse(R"({"files": [{"path": "docs/a.zv", "diagnostics": [], "fixes_applied": 1}]})"));
+  EXPECT_EQ(json_run.status, 0);
+
+  ::chmod((work.path() / "locked").c_str(), 0555);
+  zorvi_check_testing::Run run({"--fix", "--format=sarif", "docs/b.zv", "locked/c.zv"});
+  run.as_anyone = true;
+  const Captured sarif_run = run_program(ZORVI_CHECK_BINARY, run, work);
+  ::chmod((work.path() / "locked").c_str(), 0755);
+  const json invocation = json::parse(sarif_run.out).at("runs").at(0).at("invocations").at(0);
+  EXPECT_EQ(invocation.at("executionSuccessful"), false);
+  const json notifications = invocation.at("toolExecutionNotifications");
+  ASSERT_EQ(notifications.size(), 1u);
+  EXPECT_EQ(notifications[0].at("message").at("text"), "cannot write the fixes: Permission denied");
+  // The error that remains in the file that could not be fixed is still a result.
+  EXPECT_EQ(json::parse(sarif_run.out).at("runs").at(0).at("results").size(), 1u);
+  EXPECT_EQ(sarif_run.err, "2 files checked: 1 with errors, 1 error, 1 not fixed\n");
+  EXPECT_EQ(sarif_run.status, 2);
+  EXPECT_EQ(zorvi::testing::read_bytes(work.path() / "locked/c.zv"), "a ]\n");
+  EXPECT_EQ(zorvi::testing::read_bytes(work.path() / "docs/b.zv"), "a &rsqb;\n");
+}
+
 // --- Documents of the shared table that have a preferred fix ---------------------------------
 
 using TableCase = zorvi::testing::BrokenDocument;
