@@ -450,7 +450,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Help, DescribesTheCommand) {
   const Captured run = check({}, {{"--help", "ignored.zv"}});
   EXPECT_EQ(run.out.rfind("Usage: zorvi-check [OPTION]... FILE...\n", 0), 0u) << run.out;
-  for (const char* option : {"--format=", "--max-errors=", "--color=", "--help", "--version"}) {
+  for (const char* option :
+       {"--fix", "--exclude=", "--format=", "--max-errors=", "--color=", "--help", "--version"}) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(run.err, "");
