@@ -133,24 +133,22 @@ const zorvi::Fix* fix_under_caret(const FileReport& report, const zorvi::Diagnos
 
 // Each fix as a note of its own: its description at the place it edits, the range it replaces
 // and its fix-it line. The one already shown under the error's caret gets its description only.
-void append_fixes(const FileReport& report, const zorvi::Diagnostic& diagnostic,
-                  const zorvi::Fix* shown, const Style& style, std::string& out) {
-  if (diagnostic.fixes.empty()) return;
-  const support::LineStarts lines(report.source);
+void append_fixes(const FileReport& report, const support::LineStarts& lines,
+                  const zorvi::Diagnostic& diagnostic, const zorvi::Fix* shown, const Style& style,
+                  std::string& out) {
   for (const zorvi::Fix& fix : diagnostic.fixes) {
     const support::LineColumn at = lines.at(fix.offset);
     // The one --fix applies is marked, as it is not always the one under the caret.
     append_headline(location(report.path, at.line, at.column), "note",
-                    fix.preferred ? fix.description + " (preferred)" : fix.description, style,
-                    out);
+                    fix.preferred ? fix.description + " (preferred)" : fix.description, style, out);
     if (&fix != shown) {
       append_source_line(report.source, fix.offset, fix.end_offset, style, out, fix.replacement);
     }
   }
 }
 
-void append_diagnostic(const FileReport& report, const zorvi::Diagnostic& diagnostic,
-                       const Style& style, std::string& out) {
+void append_diagnostic(const FileReport& report, const support::LineStarts& lines,
+                       const zorvi::Diagnostic& diagnostic, const Style& style, std::string& out) {
   append_headline(location(report.path, diagnostic.position), "error", diagnostic.message, style,
                   out, diagnostic.code);
   // An empty document, or one of line breaks only, has no token to point at.
@@ -173,7 +171,7 @@ void append_diagnostic(const FileReport& report, const zorvi::Diagnostic& diagno
                       out);
     }
   }
-  append_fixes(report, diagnostic, shown, style, out);
+  append_fixes(report, lines, diagnostic, shown, style, out);
 }
 
 }  // namespace
@@ -187,8 +185,12 @@ void append_text_report(const FileReport& report, bool color, std::string& out) 
   if (report.fixes_applied > 0) {
     append_headline(report.path, "note", applied_fixes_note(report.fixes_applied), style, out);
   }
-  for (const zorvi::Diagnostic& diagnostic : report.diagnostics) {
-    append_diagnostic(report, diagnostic, style, out);
+  if (!report.diagnostics.empty()) {
+    // Once for the file, so that placing each fix is a lookup, whatever the number of errors.
+    const support::LineStarts lines(report.source);
+    for (const zorvi::Diagnostic& diagnostic : report.diagnostics) {
+      append_diagnostic(report, lines, diagnostic, style, out);
+    }
   }
   if (report.truncated) {
     append_headline(report.path, "note", truncated_note(report.diagnostics.size()), style, out);
