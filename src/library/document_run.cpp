@@ -35,7 +35,7 @@ Diagnostic syntax_error(std::string message, const core::TokenCursor& cursor,
                         const core::FailureContext& context, Locator& locator) {
   // Running out of tokens is placed just past the end of the source, also when a look-ahead ran
   // out and the cursor itself still stands on a token.
-  const bool at_end = cursor.exhausted() || message == core::parsing::kEndOfStream;
+  const bool at_end = cursor.exhausted() || message == core::grammar::kEndOfStream;
   const std::uint64_t offset = at_end ? cursor.size() : cursor.mark();
   std::optional<core::TokenType> found;
   if (!at_end) found = cursor.current_type();

@@ -14,6 +14,7 @@ using zorvi::core::ContainerKind;
 using zorvi::core::StatementKind;
 using zorvi::core::TokenCursor;
 using zorvi::core::TokenType;
+namespace grammar = zorvi::core::grammar;
 
 zorvi_node_kind node_kind(StatementKind kind) {
   switch (kind) {
@@ -65,7 +66,8 @@ class RangeSink final : public zorvi::core::DocumentSink, public zorvi::library:
     if (kind == StatementKind::Heading) {
       node.heading_level = heading_level;
       // The markers just read, two bytes each and one right after the other.
-      node.begin = static_cast<std::size_t>(cursor_->mark() - 2 * heading_level);
+      node.begin =
+          static_cast<std::size_t>(cursor_->mark() - grammar::kHeadingMarkerLength * heading_level);
     } else if (kind == StatementKind::Comment) {
       node.begin = cursor_->previous_start();  // the comment token just read
       node.text = {node.begin, static_cast<std::size_t>(cursor_->mark() - node.begin)};
@@ -92,16 +94,18 @@ class RangeSink final : public zorvi::core::DocumentSink, public zorvi::library:
   void code(std::string_view text) override {
     zorvi_node node = blank(ZORVI_NODE_CODE);
     node.text = span(text);
-    node.begin = node.text.offset - 1;                   // '<'
-    node.end = node.text.offset + node.text.length + 1;  // '>'
+    node.begin = node.text.offset - grammar::bytes_before_texts(grammar::kCodePattern);
+    node.end =
+        node.text.offset + node.text.length + grammar::bytes_after_texts(grammar::kCodePattern);
     leaf(node);
   }
   void image(std::string_view alt, std::string_view source) override {
     zorvi_node node = blank(ZORVI_NODE_IMAGE);
     node.alt = span(alt);
     node.target = span(source);
-    node.begin = node.alt.offset - 4;                        // ">($["
-    node.end = node.target.offset + node.target.length + 3;  // "])<"
+    node.begin = node.alt.offset - grammar::bytes_before_texts(grammar::kImagePattern);
+    node.end = node.target.offset + node.target.length +
+               grammar::bytes_after_texts(grammar::kImagePattern);
     leaf(node);
   }
   void link(std::string_view alt, std::string_view text, std::string_view href) override {
@@ -109,8 +113,9 @@ class RangeSink final : public zorvi::core::DocumentSink, public zorvi::library:
     node.alt = span(alt);
     node.text = span(text);
     node.target = span(href);
-    node.begin = node.alt.offset - 4;                        // ">(%["
-    node.end = node.target.offset + node.target.length + 3;  // "])<"
+    node.begin = node.alt.offset - grammar::bytes_before_texts(grammar::kLinkPattern);
+    node.end =
+        node.target.offset + node.target.length + grammar::bytes_after_texts(grammar::kLinkPattern);
     leaf(node);
   }
 

@@ -1,15 +1,9 @@
-// The inline parser's tree entry points, and the one message it builds from a token type.
+// The inline parser's tree entry points.
 #include "markup/inline_parser.hpp"
-
-#include <string>
 
 #include "markup/parsers.hpp"
 
 namespace zorvi::core {
-
-std::string parsing::expected_token_message(TokenType type) {
-  return "Expected a token of type \"" + std::string(token_type_name(type)) + "\"!";
-}
 
 namespace {
 

@@ -26,7 +26,7 @@ class TokenCursor {
   // The cursor views the source, which must outlive it. Fails with the lexer's message for an
   // empty source.
   static Result<TokenCursor> open(std::string_view source) {
-    if (source.empty()) return support::fail("The supplied string cannot be empty.");
+    if (source.empty()) return support::fail(grammar::kEmptySource);
     return TokenCursor(source);
   }
 
