@@ -6,8 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "markup/inline_parser.hpp"
-#include "markup/lexer.hpp"
+#include "markup/grammar.hpp"
 #include "zorvi/zorvi.h"
 
 namespace zorvi::library {

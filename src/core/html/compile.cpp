@@ -4,7 +4,7 @@
 // emitting a finished tree, because an error anywhere still discards it.
 #include "html/compile.hpp"
 
-#include "html/emitter.hpp"
+#include "html/html_writer.hpp"
 #include "markup/parsers.hpp"
 #include "markup/token_cursor.hpp"
 

@@ -13,12 +13,15 @@
 #include <string_view>
 #include <vector>
 
-#include "markup/document.hpp"
+#include "markup/document_sink.hpp"
 #include "markup/grammar.hpp"
-#include "markup/lexer.hpp"
+#include "markup/token_scan.hpp"
 #include "support/result.hpp"
 
 namespace zorvi::core {
+
+using support::Result;
+
 namespace parsing {
 
 inline ContainerKind container_closed_by(TokenType closer) {

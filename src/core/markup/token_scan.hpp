@@ -6,8 +6,23 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
-#include "markup/lexer.hpp"
+#include "markup/grammar.hpp"
+
+namespace zorvi::core {
+
+// What a token source gives the parsers of its current token: its kind and, for a text or
+// comment, its text, which views the source (or a token list's storage) and lives as long.
+struct TokenView {
+  TokenType token_type = TokenType::NewLine;
+  std::optional<std::string_view> text;
+
+  friend bool operator==(const TokenView&, const TokenView&) = default;
+};
+
+}  // namespace zorvi::core
 
 namespace zorvi::core::scan {
 
