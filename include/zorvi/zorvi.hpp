@@ -242,8 +242,9 @@ Walked walk(std::string_view source, Visitor& visitor, Options options = {}) {
     zorvi_result_free(failure);
     std::rethrow_exception(context.exception);
   }
+  if (status == ZORVI_WALK_NO_MEMORY) throw std::bad_alloc();
   Walked walked;
-  if (status == -1) {
+  if (status == ZORVI_WALK_TEXT_ERROR) {
     const detail::ResultHandle handle = detail::checked(failure);
     walked.error = to_diagnostic(*zorvi_result_diagnostic(handle.get()));
   } else if (status != 0) {

@@ -74,7 +74,11 @@ concept MatchesSequences = requires(Stream& stream,
 template <typename Stream, typename Sink>
 class Parser {
  public:
-  Parser(Stream& stream, Sink& sink) : stream_(stream), sink_(sink) {}
+  Parser(Stream& stream, Sink& sink) : stream_(stream), sink_(sink) {
+    // A sink that knows how deep the source nests (a walk's second pass) has the room made at
+    // once, so that parsing allocates nothing.
+    if constexpr (requires { sink.nesting_depth(); }) open_.reserve(sink.nesting_depth());
+  }
 
   // Reads the next statement, or only a line break, and sets `reported` to whether it was a
   // statement. Requires a stream that is not exhausted. False on failure.
@@ -153,11 +157,24 @@ class Parser {
     return true;
   }
 
-  // Each open span or list item, innermost last: the token that closes it (BoldText,
-  // ItalicText, or NewLine for a list item) and where the token that opened it begins.
-  struct OpenContainer {
-    TokenType closer;
-    std::uint64_t opening;
+  // Each open span or list item, innermost last, in one word a level: where the token that
+  // opened it begins, and in the two low bits the token that closes it (BoldText, ItalicText,
+  // or NewLine for a list item).
+  class OpenContainer {
+   public:
+    OpenContainer(TokenType closer, std::uint64_t opening)
+        : word_(opening << 2 | (closer == TokenType::BoldText     ? 1u
+                                : closer == TokenType::ItalicText ? 2u
+                                                                  : 0u)) {}
+    TokenType closer() const {
+      constexpr std::array kClosers = {TokenType::NewLine, TokenType::BoldText,
+                                       TokenType::ItalicText};
+      return kClosers[word_ & 3];
+    }
+    std::uint64_t opening() const { return word_ >> 2; }
+
+   private:
+    std::uint64_t word_;
   };
 
   Stream& stream_;
@@ -223,8 +240,8 @@ bool Parser<Stream, Sink>::parse_open_containers() {
         default: {
           FailureContext context;
           if (!open_.empty()) {
-            context.construct = parsing::construct_closed_by(open_.back().closer);
-            context.opening = open_.back().opening;
+            context.construct = parsing::construct_closed_by(open_.back().closer());
+            context.opening = open_.back().opening();
           }
           context.cause = parsing::not_inline_failure(type, context.construct);
           return fail_in(context, grammar::kNotInline);
@@ -234,7 +251,7 @@ bool Parser<Stream, Sink>::parse_open_containers() {
     // Close every container whose end has come; one that goes on needs its next element.
     while (!open_.empty()) {
       if (!stream_.exhausted()) {
-        if (stream_.current_type() != open_.back().closer) break;
+        if (stream_.current_type() != open_.back().closer()) break;
         stream_.advance();  // the closing marker or line break
       }
       open_.pop_back();
