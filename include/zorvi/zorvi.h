@@ -147,7 +147,8 @@ typedef struct zorvi_span {
   size_t length;
 } zorvi_span;
 
-/* One node. Ranges never include the line break that ends a statement or list item. */
+/* One node. Ranges never include a line break that ends a statement or list item: a node ends
+ * after its last token that is not a line break. */
 typedef struct zorvi_node {
   zorvi_node_kind kind;
   size_t begin;         /* byte offset of the node's first byte */

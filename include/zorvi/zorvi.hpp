@@ -219,6 +219,7 @@ struct HasLeave<Visitor,
 
 // Walks every node in source order. The visitor has enter(const Node&) and, optionally,
 // leave(const Node&); each returns void, or bool where false stops the walk.
+// Throws std::bad_alloc when memory runs out, once every node entered has been left.
 template <typename Visitor>
 Walked walk(std::string_view source, Visitor& visitor, Options options = {}) {
   using Context = detail::WalkContext<Visitor>;
