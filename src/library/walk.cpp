@@ -98,8 +98,10 @@ class Placement {
     }
     return content_end_;
   }
-  // Where the cursor stands: the end of whatever a walk broken off leaves open.
-  std::size_t here() const { return cursor_ ? cursor_->mark() : 0; }
+  // The end of the last token read that is not a line break: where whatever a walk broken off
+  // leaves open ends. Needs no cursor, which is gone once the exception that broke it off has
+  // left the run.
+  std::size_t content_end() const { return content_end_; }
 
   zorvi_node text(std::string_view text) {
     zorvi_node node = blank(ZORVI_NODE_TEXT);
@@ -233,7 +235,7 @@ class WalkSink final : public zorvi::core::DocumentSink, public zorvi::library::
         leaf_open_ = false;
         leave(leaf_);
       }
-      leave_open(place_.here());
+      leave_open(place_.content_end());
     } catch (...) {
     }
   }

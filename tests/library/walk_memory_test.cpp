@@ -18,6 +18,10 @@ bool allocation_failed = false;
 
 }  // namespace
 
+// The replacement's delete frees what its new took from malloc, which the compiler cannot see
+// once a delete is inlined into a caller.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
   if (allocations_until_failure == 0) {
     allocation_failed = true;

@@ -74,7 +74,10 @@ inline constexpr char kCarriageReturn = '\r';
 inline constexpr std::string_view kNonText = "\n\r#$%()*<>[]_";
 
 constexpr bool is_non_text(unsigned char byte) {
-  return kNonText.find(static_cast<char>(byte)) != std::string_view::npos;
+  for (const char non_text : kNonText) {
+    if (static_cast<unsigned char>(non_text) == byte) return true;
+  }
+  return false;
 }
 
 // The token a one-byte marker makes; the enumerators past the last token mean none.
@@ -124,13 +127,18 @@ constexpr std::array<TokenType, N - 1> sequence_of(const char (&pattern)[N]) {
 }
 
 // How many bytes of markers come before a pattern's first text and after its last.
+// (Plain loops: the sanitizers' builds cannot evaluate string_view's searches at compile time.)
 template <std::size_t N>
 constexpr std::size_t bytes_before_texts(const char (&pattern)[N]) {
-  return std::string_view(pattern, N - 1).find(kTextField);
+  std::size_t at = 0;
+  while (at + 1 < N && pattern[at] != kTextField) ++at;
+  return at;
 }
 template <std::size_t N>
 constexpr std::size_t bytes_after_texts(const char (&pattern)[N]) {
-  return N - 2 - std::string_view(pattern, N - 1).rfind(kTextField);
+  std::size_t after = 0;
+  while (after + 1 < N && pattern[N - 2 - after] != kTextField) ++after;
+  return after;
 }
 
 inline constexpr auto kCodeSequence = sequence_of(kCodePattern);
