@@ -18,9 +18,9 @@ namespace zorvi::core {
 
 using support::Result;
 
-// Reads like the reference TokenStream (the parsers take either), and also knows where the current token
-// and the one before it lie in the source, which is all that diagnostics and source ranges need.
-// The source is classified 64 bytes at a time into a mask of the bytes that end a text run
+// Reads like the reference TokenStream (the parsers take either), and also knows where the current
+// token and the one before it lie in the source, which is all that diagnostics and source ranges
+// need. The source is classified 64 bytes at a time into a mask of the bytes that end a text run
 // (byte_scan.hpp), so a run ends at the next set bit: prose costs a few instructions a block,
 // not a table look-up a byte.
 class TokenCursor {
