@@ -164,8 +164,8 @@ class MeasureSink final : public zorvi::core::DocumentSink, public zorvi::librar
 
   void opened(const TokenCursor& cursor) override { place_.opened(cursor); }
   const bool* stop_flag() const override { return nullptr; }
-  void failed(std::size_t offset) override {
-    while (depth_ > 0) close(offset);
+  void failed(std::size_t) override {
+    while (depth_ > 0) close(place_.content_end());
   }
 
   void open_statement(StatementKind kind, std::uint64_t heading_level) override {
@@ -224,7 +224,7 @@ class WalkSink final : public zorvi::core::DocumentSink, public zorvi::library::
 
   void opened(const TokenCursor& cursor) override { place_.opened(cursor); }
   const bool* stop_flag() const override { return &stopped_; }
-  void failed(std::size_t offset) override { leave_open(offset); }
+  void failed(std::size_t) override { leave_open(place_.content_end()); }
 
   // After an exception: every node still open is left, ending where the walk broke off, and
   // nothing is called after that. Callbacks that throw again are not heard.

@@ -223,6 +223,10 @@ TEST(Walk, RangesNeverIncludeALineBreak) {
                                       "/text", "italic '*b*'", "text 'b'", "/text", "/italic",
                                       "item '~ c'", "text ' c'", "/text", "/item", "/item", "/list",
                                       "paragraph 'z'", "text 'z'", "/text", "/paragraph"}));
+  // Nor does a node that an error leaves open after a nested item took its line break.
+  EXPECT_EQ(walk_events("_~a\n]"),
+            (std::vector<std::string>{"paragraph '_~a'", "bold '_~a'", "item '~a'", "text 'a'",
+                                      "/text", "/item", "/bold", "/paragraph"}));
   EXPECT_EQ(
       walk_events("_~~a\r\n\r\n"),
       (std::vector<std::string>{"paragraph '_~~a'", "bold '_~~a'", "item '~~a'", "item '~a'",
