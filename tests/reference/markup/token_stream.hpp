@@ -39,12 +39,6 @@ class TokenStream {
   // Where the current token begins in the stream's text; its end once exhausted.
   std::uint64_t mark() const { return tokens_.start(position_); }
 
-  // Where token `index` begins in the source, in bytes; index size() gives the end. Only for
-  // tokens already read, to place errors and source ranges.
-  std::uint64_t offset(std::uint64_t index) const { return tokens_.start(index); }
-  // The type of a token already read (index below position()).
-  TokenType type_at(std::uint64_t index) const { return tokens_.type(index); }
-
  private:
   explicit TokenStream(TokenList tokens) : tokens_(std::move(tokens)) {}
   TokenView view(std::uint64_t index) const {
