@@ -107,7 +107,7 @@ RunOutcome run_document(std::string_view source, unsigned options, Sink& sink,
   }
   if (outcome.diagnostics.empty() && statements == 0) {
     outcome.diagnostics.push_back(
-        detail::whole_source_error(ZORVI_ERROR_NO_STATEMENT, "Statement vector cannot be empty."));
+        detail::whole_source_error(ZORVI_ERROR_NO_STATEMENT, core::grammar::kNoStatement));
   }
   return outcome;
 }
