@@ -1,8 +1,8 @@
-// The inline and block parsers as one template over the token source (a TokenStream or a
-// TokenCursor) and the sink, so that each use calls its own sink directly and reads tokens
-// inline. Open spans and list items wait on an explicit stack of closing tokens instead of the
-// call stack, so '_*_*_*...' or a line of '~' nests without limit. A failure is rare: its
-// message is made only when it happens, and every step on the way reports it as false.
+// The inline and block parsers as one template over the token source (the TokenCursor, or the
+// tests' reference TokenStream) and the sink, so that each use calls its own sink directly and
+// reads tokens inline. Open spans and list items wait on an explicit stack of closing tokens
+// instead of the call stack, so '_*_*_*...' or a line of '~' nests without limit. A failure is
+// rare: its message is made only when it happens, and every step on the way reports it as false.
 #pragma once
 
 #include <array>
