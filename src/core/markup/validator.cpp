@@ -19,6 +19,31 @@ namespace {
 
 using enum TokenType;
 
+// What follows the first token of code, and the kind marker of an image or link.
+template <std::size_t From, std::size_t N>
+constexpr std::array<TokenType, N - From> tail(const std::array<TokenType, N>& sequence) {
+  std::array<TokenType, N - From> rest{};
+  for (std::size_t step = From; step < N; ++step) rest[step - From] = sequence[step];
+  return rest;
+}
+constexpr auto kCodeRest = tail<1>(grammar::kCodeSequence);
+constexpr auto kImageRest = tail<grammar::kLinkedItemKindStep + 1>(grammar::kImageSequence);
+constexpr auto kLinkRest = tail<grammar::kLinkedItemKindStep + 1>(grammar::kLinkSequence);
+// The states kLinked and kLinkedKind read the tokens between the '>' and the kind marker.
+static_assert(grammar::kLinkedItemKindStep == 2);
+
+// A state's entries, one for each token kind of markup/grammar.hpp.
+struct Row {
+  std::array<std::uint16_t, token_type_count> entries{};
+  constexpr std::uint16_t& operator[](TokenType token) {
+    return entries[static_cast<std::size_t>(token)];
+  }
+  constexpr std::uint16_t operator[](TokenType token) const {
+    return entries[static_cast<std::size_t>(token)];
+  }
+  constexpr void fill(std::uint16_t entry) { entries.fill(entry); }
+};
+
 // What the parser is reading.
 enum State : std::uint8_t {
   kStatementStart,  // also just after a list item, where a Squiggly goes on with the list
@@ -29,15 +54,16 @@ enum State : std::uint8_t {
   kInBold,
   kInItalic,
   kInListItem,
-  // Inside a fixed sequence: each state accepts only the next token of its code, image or link.
+  // Inside a fixed sequence: each state accepts only the next token of its code, image or link,
+  // one state for each token after the first (after the kind marker for an image or link).
   kCode,
-  kCodeLast = kCode + 1,
+  kCodeLast = kCode + kCodeRest.size() - 1,
   kLinked,      // after '>', '(' must follow
   kLinkedKind,  // '$' for an image, '%' for a link
   kImage,
-  kImageLast = kImage + 7,
+  kImageLast = kImage + kImageRest.size() - 1,
   kLink,
-  kLinkLast = kLink + 10,
+  kLinkLast = kLink + kLinkRest.size() - 1,
   kStateCount,
 };
 
@@ -60,33 +86,6 @@ constexpr std::uint16_t push(unsigned state, unsigned resume) {
   return static_cast<std::uint16_t>(go(state) | kPush | (resume & kResume));
 }
 
-// What follows the first token of code, and the kind marker of an image or link.
-template <std::size_t From, std::size_t N>
-constexpr std::array<TokenType, N - From> tail(const std::array<TokenType, N>& sequence) {
-  std::array<TokenType, N - From> rest{};
-  for (std::size_t step = From; step < N; ++step) rest[step - From] = sequence[step];
-  return rest;
-}
-constexpr auto kCodeRest = tail<1>(grammar::kCodeSequence);
-constexpr auto kImageRest = tail<grammar::kLinkedItemKindStep + 1>(grammar::kImageSequence);
-constexpr auto kLinkRest = tail<grammar::kLinkedItemKindStep + 1>(grammar::kLinkSequence);
-static_assert(kCodeRest.size() == kCodeLast - kCode + 1);
-static_assert(kImageRest.size() == kImageLast - kImage + 1);
-static_assert(kLinkRest.size() == kLinkLast - kLink + 1);
-// kLinked and kLinkedKind read the tokens between the '>' and the kind marker.
-static_assert(grammar::kLinkedItemKindStep == 2);
-
-// A state's entries, one for each token kind of markup/grammar.hpp.
-struct Row {
-  std::array<std::uint16_t, token_type_count> entries{};
-  constexpr std::uint16_t& operator[](TokenType token) {
-    return entries[static_cast<std::size_t>(token)];
-  }
-  constexpr std::uint16_t operator[](TokenType token) const {
-    return entries[static_cast<std::size_t>(token)];
-  }
-  constexpr void fill(std::uint16_t entry) { entries.fill(entry); }
-};
 using Grammar = std::array<Row, kStateCount>;
 
 constexpr Grammar make_grammar() {
