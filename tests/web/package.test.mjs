@@ -243,6 +243,14 @@ describe('walk', () => {
         { kind: 'heading', begin: 0, end: 10, depth: 0, headingLevel: 2 },
         { kind: 'text', begin: 4, end: 10, depth: 1, text: span(4, 6) },
       ]],
+      // A comment under CR LF ends before its CR.
+      ['a\r\n# c\r\nb\n', [
+        { kind: 'paragraph', begin: 0, end: 1, depth: 0 },
+        { kind: 'text', begin: 0, end: 1, depth: 1, text: span(0, 1) },
+        { kind: 'comment', begin: 3, end: 6, depth: 0, text: span(3, 3) },
+        { kind: 'paragraph', begin: 8, end: 9, depth: 0 },
+        { kind: 'text', begin: 8, end: 9, depth: 1, text: span(8, 1) },
+      ]],
       ['# é note\nx >($[alt][a.png])< <c>\n', [
         { kind: 'comment', begin: 0, end: 9, depth: 0, text: span(0, 9) },
         { kind: 'paragraph', begin: 10, end: 33, depth: 0 },
