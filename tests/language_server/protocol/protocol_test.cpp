@@ -31,7 +31,24 @@ Json position(std::size_t line, std::size_t character) {
   return {{"line", line}, {"character", character}};
 }
 
-// The diagnostics the server must publish for a case of the shared table.
+// The code a diagnostic of the shared table carries: the table's own once it gives one, else
+// the one of its kind.
+std::string expected_code(const Json& d) {
+  if (d.contains("code")) return d.at("code");
+  const std::string kind = d.at("kind");
+  if (kind == "empty_source") return "empty-source";
+  if (kind == "no_statement") return "no-statement";
+  if (kind == "invalid_utf8") return "invalid-utf8";
+  return "syntax-error";
+}
+
+bool only_line_breaks(const std::string& text) {
+  return text.find_first_not_of("\r\n") == std::string::npos;
+}
+
+// The diagnostics the server must publish for a case of the shared table: each error, and
+// after an error with a hint, the hint for information at the opening marker (or at the error),
+// pointing back to the error.
 Json expected_diagnostics(const SharedCase& c, const std::string& uri,
                           const std::string& encoding) {
   Json list = Json::array();
@@ -39,27 +56,49 @@ Json expected_diagnostics(const SharedCase& c, const std::string& uri,
     const std::size_t offset = d.at("offset");
     Json start = lsp_position(c.source, offset, encoding);
     EXPECT_EQ(start.at("line"), d.at("line").get<std::size_t>() - 1) << "the table's line";
+    const std::string code = expected_code(d);
+    const bool blank = code == "empty-source" || code == "no-statement";
     Json item{{"range", range(start, lsp_position(c.source, d.at("end_offset"), encoding))},
-              {"severity", 1},
+              {"severity", blank && only_line_breaks(c.source) ? 3 : 1},
               {"source", "zorvi"},
+              {"code", code},
               {"message", d.at("message")}};
+    Json note_range = item["range"];
     if (d.contains("opening")) {
       const std::size_t opening = d.at("opening").at("offset");
       // The note covers the opening marker: `>(%[` and `>($[` are four bytes, the others one.
       const std::size_t marker = c.source[opening] == '>' ? 4 : 1;
-      item["relatedInformation"] =
-          Json::array({{{"location",
-                         {{"uri", uri},
-                          {"range", range(lsp_position(c.source, opening, encoding),
-                                          lsp_position(c.source, opening + marker, encoding))}}},
-                        {"message", d.at("hint")}}});
+      note_range = range(lsp_position(c.source, opening, encoding),
+                         lsp_position(c.source, opening + marker, encoding));
+      item["relatedInformation"] = Json::array(
+          {{{"location", {{"uri", uri}, {"range", note_range}}},
+            {"message", d.value("hint", "The construct began here.")}}});
     } else if (d.contains("hint")) {
       item["relatedInformation"] = Json::array(
           {{{"location", {{"uri", uri}, {"range", item["range"]}}}, {"message", d.at("hint")}}});
     }
-    list.push_back(std::move(item));
+    list.push_back(item);
+    if (d.contains("hint")) {
+      list.push_back({{"range", note_range},
+                      {"severity", 3},
+                      {"source", "zorvi"},
+                      {"code", code},
+                      {"message", d.at("hint")},
+                      {"relatedInformation",
+                       Json::array({{{"location", {{"uri", uri}, {"range", item["range"]}}},
+                                     {"message", d.at("message")}}})}});
+    }
   }
   return list;
+}
+
+// The errors of a publishDiagnostics, without the hints published beside them.
+Json errors_of(const Json& published) {
+  Json errors = Json::array();
+  for (const Json& d : published["params"]["diagnostics"]) {
+    if (d["severity"] == 1) errors.push_back(d);
+  }
+  return errors;
 }
 
 TEST(Initialize, AnnouncesCapabilitiesAndTheNegotiatedEncoding) {
@@ -86,7 +125,11 @@ TEST(Initialize, AnnouncesCapabilitiesAndTheNegotiatedEncoding) {
     EXPECT_EQ(capabilities["documentSymbolProvider"], true);
     EXPECT_EQ(capabilities["foldingRangeProvider"], true);
     EXPECT_EQ(capabilities["hoverProvider"], true);
-    EXPECT_EQ(capabilities["semanticTokensProvider"]["full"], true);
+    EXPECT_EQ(capabilities["semanticTokensProvider"]["full"], (Json{{"delta", true}}));
+    EXPECT_EQ(capabilities["semanticTokensProvider"]["range"], true);
+    EXPECT_EQ(capabilities["codeActionProvider"]["codeActionKinds"],
+              (Json{"quickfix", "source.fixAll.zorvi"}));
+    EXPECT_EQ(capabilities["completionProvider"]["triggerCharacters"], (Json{"&"}));
     EXPECT_EQ(capabilities["semanticTokensProvider"]["legend"]["tokenTypes"],
               (Json{"keyword", "operator", "comment", "string", "function", "macro", "type",
                     "parameter"}));
@@ -137,7 +180,7 @@ TEST(DocumentSync, IncrementalAndFullChangesInEachEncoding) {
     auto published = server.notification("textDocument/publishDiagnostics");
     ASSERT_TRUE(published);
     EXPECT_EQ((*published)["params"]["version"], 2);
-    const Json& diagnostics = (*published)["params"]["diagnostics"];
+    const Json diagnostics = errors_of(*published);
     ASSERT_EQ(diagnostics.size(), 1u);
     EXPECT_EQ(diagnostics[0]["message"], "Expected a token of type \"CloseAngle\"!");
     EXPECT_EQ(diagnostics[0]["range"],
@@ -154,9 +197,8 @@ TEST(DocumentSync, IncrementalAndFullChangesInEachEncoding) {
             {"text", ">"}}}}});
     published = server.notification("textDocument/publishDiagnostics");
     ASSERT_TRUE(published);
-    ASSERT_EQ((*published)["params"]["diagnostics"].size(), 1u);
-    EXPECT_EQ((*published)["params"]["diagnostics"][0]["range"],
-              range(position(1, 2), position(1, 3)));
+    ASSERT_EQ(errors_of(*published).size(), 1u);
+    EXPECT_EQ(errors_of(*published)[0]["range"], range(position(1, 2), position(1, 3)));
 
     server.notify("textDocument/didChange", {{"textDocument", {{"uri", uri}, {"version", 4}}},
                                              {"contentChanges", {{{"text", "<3 fine\n"}}}}});

@@ -56,13 +56,29 @@ std::size_t LineIndex::line_of(std::size_t offset) const {
   return static_cast<std::size_t>(after - starts_.begin()) - 1;
 }
 
+std::size_t LineIndex::line_of(std::size_t offset, std::size_t near) const {
+  if (near >= starts_.size() || starts_[near] > offset) return line_of(offset);
+  constexpr std::size_t lines_tried = 4;
+  for (std::size_t tried = 0; tried < lines_tried; ++tried, ++near) {
+    if (near + 1 == starts_.size() || starts_[near + 1] > offset) return near;
+  }
+  const auto after = std::upper_bound(starts_.begin() + static_cast<std::ptrdiff_t>(near),
+                                      starts_.end(), offset);
+  return static_cast<std::size_t>(after - starts_.begin()) - 1;
+}
+
 PositionConverter::PositionConverter(std::string_view text, const LineIndex& lines,
                                      PositionEncoding encoding)
     : text_(text), lines_(lines), encoding_(encoding) {}
 
+std::size_t PositionConverter::line_of(std::size_t offset) {
+  last_line_ = lines_.line_of(offset, last_line_);
+  return last_line_;
+}
+
 TextPosition PositionConverter::position_of(std::size_t offset) {
   offset = std::min(offset, text_.size());
-  const std::size_t line = lines_.line_of(offset);
+  const std::size_t line = line_of(offset);
   const std::size_t target = std::min(offset, lines_.line_end(line));
   if (lines_.line_is_ascii(line)) return {line, target - lines_.line_start(line)};
 
