@@ -22,6 +22,9 @@ class Document {
   }
 
   void set_version(std::int64_t version) { version_ = version; }
+  // Whether the current text is known to have no errors; every edit forgets it.
+  bool known_valid() const { return known_valid_; }
+  void set_known_valid(bool valid) { known_valid_ = valid; }
   void replace_all(std::string text);
   // Replaces the range, read in the given encoding, with the replacement. Positions clamp as
   // PositionConverter::offset_of says; a range whose end comes before its start is read with
@@ -32,6 +35,7 @@ class Document {
   std::string text_;
   std::int64_t version_;
   LineIndex lines_;
+  bool known_valid_ = false;
 };
 
 }  // namespace zorvi::language_server

@@ -58,6 +58,8 @@ class PositionConverter {
 
   // The position of the character at offset (clamped to the text's size).
   TextPosition position_of(std::size_t offset);
+  // The same, for an offset on a line already known (not past its end).
+  TextPosition position_on_line(std::size_t line, std::size_t offset);
   TextRange range_of(std::size_t begin, std::size_t end);
   // The line of the byte at offset, looked for near the previous conversion's.
   std::size_t line_of(std::size_t offset);

@@ -33,7 +33,7 @@ class TokenWriter {
     for (std::size_t line = positions_.line_of(begin); begin < end; ++line) {
       const std::size_t piece_end = std::min(end, lines_.line_end(line));
       if (begin < piece_end && piece_end > window_begin_ && begin < window_end_) {
-        add_on_line(begin, piece_end, style);
+        add_on_line(line, begin, piece_end, style);
       }
       if (line + 1 >= lines_.line_count()) break;
       begin = std::max(begin, lines_.line_start(line + 1));
@@ -43,9 +43,9 @@ class TokenWriter {
   std::vector<std::uint32_t> take() { return std::move(data_); }
 
  private:
-  void add_on_line(std::size_t begin, std::size_t end, const Style& style) {
-    const TextPosition start = positions_.position_of(begin);
-    const TextPosition stop = positions_.position_of(end);
+  void add_on_line(std::size_t line, std::size_t begin, std::size_t end, const Style& style) {
+    const TextPosition start = positions_.position_on_line(line, begin);
+    const TextPosition stop = positions_.position_on_line(line, end);
     // A node's text is coloured piece by piece between its children; pieces that meet in the
     // same style make one token.
     if (!data_.empty() && begin == previous_end_ && start.line == previous_.line &&

@@ -170,14 +170,14 @@ std::string Server::answer_document(const Message& request, const Document* docu
         id, protocol::folding_ranges(language_server::folding_ranges(*document)));
   }
   // Full tokens, or the delta from those sent before when the client still holds them.
-  SentTokens sent{std::to_string(next_result_id_++),
-                  language_server::semantic_tokens(*document, encoding_)};
-  SentTokens& kept = sent_tokens_[uri];
-  std::string result =
-      !previous_result_id.empty() && previous_result_id == kept.result_id
-          ? semantic_tokens_delta(sent.result_id, kept.data, sent.data)
-          : protocol::semantic_tokens(sent.result_id, sent.data);
-  kept = std::move(sent);
+  DocumentTokens& tokens = tokens_[uri];
+  std::vector<std::uint32_t> data = tokens.cache.tokens(*document, encoding_);
+  std::string result_id = std::to_string(next_result_id_++);
+  std::string result = !previous_result_id.empty() && previous_result_id == tokens.result_id
+                           ? semantic_tokens_delta(result_id, tokens.sent, data)
+                           : protocol::semantic_tokens(result_id, data);
+  tokens.result_id = std::move(result_id);
+  tokens.sent = std::move(data);
   return transport::result_body(id, result);
 }
 
@@ -208,8 +208,8 @@ void Server::did_open(const Json& params, std::vector<std::string>& outgoing) {
   auto opened = read_did_open(params);
   if (!opened) return;  // a notification of the wrong shape is ignored
   OpenedDocument& item = opened.value();
-  sent_tokens_.erase(item.uri);
-  const Document& document = documents_.open(item.uri, std::move(item.text), item.version);
+  tokens_.erase(item.uri);
+  Document& document = documents_.open(item.uri, std::move(item.text), item.version);
   outgoing.push_back(publish(item.uri, document));
 }
 
@@ -232,13 +232,15 @@ void Server::did_change(const Json& params, std::vector<std::string>& outgoing) 
 void Server::did_close(const Json& params, std::vector<std::string>& outgoing) {
   auto uri = read_document_uri(params);
   if (!uri || !documents_.close(uri.value())) return;
-  sent_tokens_.erase(uri.value());
+  tokens_.erase(uri.value());
   // Clears the closed document's problems in the editor.
   outgoing.push_back(serialize(publish_diagnostics(uri.value(), std::nullopt, {})));
 }
 
-std::string Server::publish(const std::string& uri, const Document& document) const {
-  return serialize(publish_diagnostics(uri, document.version(), diagnose(document, encoding_)));
+std::string Server::publish(const std::string& uri, Document& document) const {
+  const std::vector<DocumentDiagnostic> diagnostics = diagnose(document, encoding_);
+  document.set_known_valid(diagnostics.empty());
+  return serialize(publish_diagnostics(uri, document.version(), diagnostics));
 }
 
 }  // namespace zorvi::language_server::protocol

@@ -10,6 +10,7 @@
 
 #include "logic/document_store.hpp"
 #include "logic/line_index.hpp"
+#include "logic/token_cache.hpp"
 #include "transport/json_rpc.hpp"
 
 namespace zorvi::language_server::protocol {
@@ -44,10 +45,12 @@ class Server {
  private:
   enum class State { uninitialized, running, shut_down };
 
-  // The last full tokens sent for a document, which a delta request refers to by its id.
-  struct SentTokens {
+  // A document's tokens: kept line by line, and the last ones sent, which a delta request
+  // refers to by their id.
+  struct DocumentTokens {
+    TokenCache cache;
     std::string result_id;
-    std::vector<std::uint32_t> data;
+    std::vector<std::uint32_t> sent;
   };
 
   void handle_request(const Message& request, std::vector<std::string>& outgoing,
@@ -62,13 +65,14 @@ class Server {
   void did_open(const Json& params, std::vector<std::string>& outgoing);
   void did_change(const Json& params, std::vector<std::string>& outgoing);
   void did_close(const Json& params, std::vector<std::string>& outgoing);
-  std::string publish(const std::string& uri, const Document& document) const;
+  // Also notes on the document whether it has no errors.
+  std::string publish(const std::string& uri, Document& document) const;
 
   State state_ = State::uninitialized;
   bool exit_requested_ = false;
   PositionEncoding encoding_ = PositionEncoding::utf16;
   DocumentStore documents_;
-  std::unordered_map<std::string, SentTokens> sent_tokens_;
+  std::unordered_map<std::string, DocumentTokens> tokens_;
   std::uint64_t next_result_id_ = 1;
 };
 

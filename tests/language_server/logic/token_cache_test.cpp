@@ -1,0 +1,75 @@
+// The tokens kept line by line are the tokens of a walk of the whole document: after edits of
+// one line at a time, from documents of random lines of markup, in every encoding. Most
+// documents have no errors, where lines are reused; the broken ones are walked whole.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "logic/semantic_tokens.hpp"
+#include "logic/token_cache.hpp"
+#include "zorvi/zorvi.hpp"
+
+namespace zorvi::language_server {
+namespace {
+
+// What lines are made of: the starts of lines, every construct, wide characters; and, now and
+// then, a marker alone, which breaks its line.
+constexpr std::array<const char*, 6> starts = {"", "", "<3 ", "<3<3 ", "~ ", "# note "};
+constexpr std::array<const char*, 12> pieces = {
+    "_b_", "*i*", " _b *i* b_ ", "<c>", ">(%[a][t][h])<", ">($[a][s])<", "text ", " ~ x",
+    "\xF0\x9F\x98\x80", "\xC3\xA9", "  ", "_b <c> *i*_"};
+constexpr std::array<const char*, 6> breakers = {"_", "*", "<", ">", "]", "("};
+
+std::string random_line(std::mt19937& random) {
+  std::string line = starts[random() % starts.size()];
+  const std::size_t count = random() % 5;
+  for (std::size_t i = 0; i < count; ++i) line += pieces[random() % pieces.size()];
+  if (random() % 40 == 0) line += breakers[random() % breakers.size()];
+  return line;
+}
+
+void check_then_mark(Document& document) {
+  document.set_known_valid(check(document.text(), 1).empty());
+}
+
+TEST(TokenCache, LineByLineAfterEditsIsTheWholeWalk) {
+  std::mt19937 random(7);
+  int valid_edits = 0;
+  for (const PositionEncoding encoding :
+       {PositionEncoding::utf16, PositionEncoding::utf8, PositionEncoding::utf32}) {
+    for (int round = 0; round < 40; ++round) {
+      std::string text;
+      for (int line = 0; line < 40; ++line) {
+        text += random_line(random);
+        const int breaks = static_cast<int>(random() % 20);
+        text += breaks == 0 ? "\r\n" : breaks == 1 && round % 4 == 0 ? "\r" : "\n";
+      }
+      Document document(text, 1);
+      check_then_mark(document);
+      TokenCache cache;
+      ASSERT_EQ(cache.tokens(document, encoding), semantic_tokens(document, encoding));
+      for (int edit = 0; edit < 8; ++edit) {
+        const std::size_t line = random() % document.lines().line_count();
+        // A whole line replaced, a line split in two, or two lines joined.
+        const std::size_t kind = random() % 3;
+        // Appended, not added: GCC 12 warns falsely (-Wrestrict) on operator+.
+        std::string replacement = random_line(random);
+        if (kind == 1) replacement.append("\n").append(random_line(random));
+        const TextPosition end =
+            kind == 2 ? TextPosition{line + 1, 0} : TextPosition{line, 1u << 20};
+        document.replace_range({{line, 0}, end}, replacement, encoding);
+        check_then_mark(document);
+        valid_edits += document.known_valid() ? 1 : 0;
+        SCOPED_TRACE(document.text());
+        ASSERT_EQ(cache.tokens(document, encoding), semantic_tokens(document, encoding));
+      }
+    }
+  }
+  EXPECT_GT(valid_edits, 300) << "too few documents without errors to reuse lines in";
+}
+
+}  // namespace
+}  // namespace zorvi::language_server
