@@ -1,0 +1,129 @@
+// Results written for the client, in process: code actions from the fixes of diagnostics, as
+// far as the client's `only` asks, and semantic token deltas, which applied to the previous
+// tokens must give the new ones.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "logic/code_actions.hpp"
+#include "protocol/lsp_types.hpp"
+
+namespace zorvi::language_server::protocol {
+namespace {
+
+DocumentDiagnostic error_with(TextRange range, std::vector<DocumentFix> fixes) {
+  DocumentDiagnostic diagnostic;
+  diagnostic.range = range;
+  diagnostic.message = "Expected an inline element.";
+  diagnostic.code = "stray-character";
+  diagnostic.fixes = std::move(fixes);
+  return diagnostic;
+}
+
+Json edit(TextRange range, const std::string& text) {
+  return {{"range",
+           {{"start", {{"line", range.start.line}, {"character", range.start.character}}},
+            {"end", {{"line", range.end.line}, {"character", range.end.character}}}}},
+          {"newText", text}};
+}
+
+TEST(CodeActions, QuickFixesInTheRangeAndEveryPreferredFix) {
+  const std::string uri = "file:///a.zv";
+  const TextRange underscore{{0, 2}, {0, 3}};
+  const TextRange line_end{{0, 5}, {0, 5}};
+  const TextRange bracket{{1, 0}, {1, 1}};
+  const std::vector<DocumentDiagnostic> diagnostics = {
+      error_with(underscore, {{underscore, "&lowbar;", "Write `&lowbar;` for a literal `_`", true},
+                              {line_end, "_", "Close the bold text with `_`", false}}),
+      error_with(bracket, {{bracket, "&rsqb;", "Write `&rsqb;` for a literal `]`", true}}),
+      // Overlaps the first preferred fix, so it cannot be sent with it.
+      error_with({{0, 2}, {0, 4}}, {{{{0, 2}, {0, 4}}, "", "Remove", true}}),
+  };
+  // A cursor at the end of the first error finds it, and touches the third.
+  const auto offered = fixes_in_range(diagnostics, {{0, 3}, {0, 3}});
+  ASSERT_EQ(offered.size(), 3u);
+  const auto preferred = preferred_fixes(diagnostics);
+  ASSERT_EQ(preferred.size(), 2u);
+
+  const Json all = code_actions(uri, offered, preferred, std::nullopt);
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_EQ(all[0]["title"], "Write `&lowbar;` for a literal `_`");
+  EXPECT_EQ(all[0]["kind"], "quickfix");
+  EXPECT_EQ(all[0]["isPreferred"], true);
+  EXPECT_EQ(all[0]["edit"]["changes"][uri], Json::array({edit(underscore, "&lowbar;")}));
+  ASSERT_EQ(all[0]["diagnostics"].size(), 1u);
+  EXPECT_EQ(all[0]["diagnostics"][0]["code"], "stray-character");
+  EXPECT_EQ(all[0]["diagnostics"][0]["message"], "Expected an inline element.");
+  EXPECT_EQ(all[1]["isPreferred"], false);
+  EXPECT_EQ(all[1]["edit"]["changes"][uri], Json::array({edit(line_end, "_")}));
+  EXPECT_EQ(all[3]["kind"], "source.fixAll.zorvi");
+  EXPECT_EQ(all[3]["edit"]["changes"][uri],
+            Json::array({edit(underscore, "&lowbar;"), edit(bracket, "&rsqb;")}));
+
+  struct Case {
+    std::vector<std::string> only;
+    std::vector<std::string> kinds;
+  };
+  const Case cases[] = {
+      {{"quickfix"}, {"quickfix", "quickfix", "quickfix"}},
+      {{"source"}, {"source.fixAll.zorvi"}},
+      {{"source.fixAll"}, {"source.fixAll.zorvi"}},
+      {{"source.fix"}, {}},
+      {{"refactor", "source.fixAll.zorvi"}, {"source.fixAll.zorvi"}},
+      {{}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.only));
+    std::vector<std::string> kinds;
+    for (const Json& action : code_actions(uri, offered, preferred, c.only)) {
+      kinds.push_back(action["kind"]);
+    }
+    EXPECT_EQ(kinds, c.kinds);
+  }
+  // Without preferred fixes there is nothing to apply at once.
+  EXPECT_EQ(code_actions(uri, {}, {}, std::nullopt), Json::array());
+}
+
+std::vector<std::uint32_t> applied(std::vector<std::uint32_t> previous, const Json& delta) {
+  for (const Json& e : delta["edits"]) {
+    const auto at = previous.begin() + e["start"].get<std::ptrdiff_t>();
+    previous.erase(at, at + e["deleteCount"].get<std::ptrdiff_t>());
+    const std::vector<std::uint32_t> data = e["data"];
+    previous.insert(previous.begin() + e["start"].get<std::ptrdiff_t>(), data.begin(), data.end());
+  }
+  return previous;
+}
+
+TEST(SemanticTokens, DeltasApplyToThePreviousTokens) {
+  using Data = std::vector<std::uint32_t>;
+  struct Case {
+    const char* name;
+    Data previous;
+    Data data;
+    std::size_t edits;
+  };
+  const Case cases[] = {
+      {"the same", {0, 0, 2, 0, 0, 1, 0, 4, 0, 0}, {0, 0, 2, 0, 0, 1, 0, 4, 0, 0}, 0},
+      {"one token changed", {0, 0, 2, 0, 0, 1, 0, 4, 0, 0, 1, 0, 1, 1, 0},
+       {0, 0, 2, 0, 0, 1, 0, 5, 0, 0, 1, 0, 1, 1, 0}, 1},
+      {"a token added at the end", {0, 0, 2, 0, 0}, {0, 0, 2, 0, 0, 1, 0, 1, 1, 0}, 1},
+      {"every token removed", {0, 0, 2, 0, 0}, {}, 1},
+      {"from none", {}, {0, 0, 2, 0, 0}, 1},
+      {"repeated numbers", {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Json delta = Json::parse(semantic_tokens_delta("7", c.previous, c.data));
+    EXPECT_EQ(delta["resultId"], "7");
+    EXPECT_EQ(delta["edits"].size(), c.edits);
+    EXPECT_EQ(applied(c.previous, delta), c.data);
+  }
+  EXPECT_EQ(Json::parse(semantic_tokens("3", Data{0, 1, 2, 3, 4})),
+            (Json{{"resultId", "3"}, {"data", {0, 1, 2, 3, 4}}}));
+  EXPECT_EQ(Json::parse(semantic_tokens("", Data{})), (Json{{"data", Json::array()}}));
+}
+
+}  // namespace
+}  // namespace zorvi::language_server::protocol
