@@ -159,6 +159,25 @@ class Subject {
 
   std::size_t resident_growth() const { return server_.resident() - before_open_; }
 
+  // The resident memory each further open document adds, once it has been asked for its
+  // tokens, symbols and folding ranges: the allocator reuses what the first one freed, so this
+  // is what a document keeps.
+  double further_document_growth(const std::string& text, int documents) {
+    const std::size_t before = server_.resident();
+    for (int d = 0; d < documents; ++d) {
+      const std::string other = "file:///more" + std::to_string(d) + ".zv";
+      server_.notify("textDocument/didOpen",
+                     {{"textDocument",
+                       {{"uri", other}, {"languageId", "zorvi"}, {"version", 1}, {"text", text}}}});
+      server_.receive();
+      for (const char* method : {"textDocument/semanticTokens/full", "textDocument/documentSymbol",
+                                 "textDocument/foldingRange"}) {
+        timed_request(method, {{"textDocument", {{"uri", other}}}});
+      }
+    }
+    return static_cast<double>(server_.resident() - before) / documents;
+  }
+
   // One round: the seconds of each measure, or nothing for a request the server refuses. Each
   // request comes right after a change of its own, as an editor sends it, so that no request
   // is answered from what an earlier one left behind, and is measured against that change.
@@ -307,12 +326,19 @@ int main(int argc, char** argv) {
                   before ? before_figures.cell(m).c_str() : "", before ? " | " : "",
                   after_figures.cell(m).c_str(), goals[m]);
     }
-    const auto memory = [&](const Subject& subject) {
-      return static_cast<double>(subject.resident_growth()) / static_cast<double>(text.size());
+    const auto size = static_cast<double>(text.size());
+    const auto memory = [&](Subject& subject) {
+      const double first = static_cast<double>(subject.resident_growth()) / size;
+      return std::make_pair(first, subject.further_document_growth(text, 4) / size);
     };
-    std::printf("\nresident memory the open document added, after the rounds, against its size:");
-    if (before) std::printf(" before %.2f ×,", memory(*before));
-    std::printf(" after %.2f ×\n\n", memory(after));
+    std::printf("\nresident memory against the document's size: the first open document, with "
+                "what its rounds left behind; each further one\n");
+    if (before) {
+      const auto [first, further] = memory(*before);
+      std::printf("before: %.2f ×; %.2f ×\n", first, further);
+    }
+    const auto [first, further] = memory(after);
+    std::printf("after: %.2f ×; %.2f ×\n\n", first, further);
   }
   return 0;
 }

@@ -1,7 +1,8 @@
-// Walks the whole document when most of its lines are new, else only the new lines, each as a
+// Walks the whole document when many of its lines are new, else only the new lines, each as a
 // source of its own.
 #include "logic/token_cache.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <string_view>
 
@@ -16,92 +17,87 @@ constexpr std::size_t numbers_per_token = 5;
 // A line's text with its line break: what its tokens depend on.
 std::string_view line_text(const Document& document, std::size_t line) {
   const LineIndex& lines = document.lines();
+  const std::size_t begin = lines.line_start(line);
   const std::size_t end =
       line + 1 < lines.line_count() ? lines.line_start(line + 1) : document.text().size();
-  return std::string_view(document.text()).substr(lines.line_start(line), end - lines.line_start(line));
+  return std::string_view(document.text()).substr(begin, end - begin);
 }
 
 // A lone carriage return ends a line for the editor, but not a comment for the walk.
 bool ends_with_lone_carriage_return(const Document& document, std::size_t line) {
-  const LineIndex& lines = document.lines();
-  const std::size_t end = lines.line_end(line);
+  const std::size_t end = document.lines().line_end(line);
   const std::string& text = document.text();
-  return end < text.size() && text[end] == '\r' && (end + 1 == text.size() || text[end + 1] != '\n');
+  return end < text.size() && text[end] == '\r' &&
+         (end + 1 == text.size() || text[end + 1] != '\n');
 }
 
-std::uint64_t line_hash(const Document& document, std::size_t line) {
-  return std::hash<std::string_view>{}(line_text(document, line));
-}
+bool by_hash(const auto& a, const auto& b) { return a.hash < b.hash; }
 
 }  // namespace
 
-void TokenCache::remember(const Document& document, const std::vector<std::uint32_t>& data) {
-  const std::size_t count = document.lines().line_count();
-  std::size_t token = 0;
-  std::size_t token_line = 0;
-  for (std::size_t line = 0; line < count; ++line) {
-    std::vector<std::uint32_t> own;
-    for (bool first = true; token < data.size(); token += numbers_per_token, first = false) {
-      const std::size_t next_line = token_line + data[token];
-      if (next_line != line) break;
-      token_line = next_line;
-      own.insert(own.end(), data.begin() + static_cast<std::ptrdiff_t>(token),
-                 data.begin() + static_cast<std::ptrdiff_t>(token + numbers_per_token));
-      if (first) own[own.size() - numbers_per_token] = 0;
-    }
-    lines_.try_emplace(line_hash(document, line), std::move(own));
-  }
+const TokenCache::Line* TokenCache::find(std::uint64_t hash) const {
+  const auto found = std::lower_bound(lines_.begin(), lines_.end(), Line{hash, 0, 0}, by_hash<Line, Line>);
+  return found != lines_.end() && found->hash == hash ? &*found : nullptr;
 }
 
-std::vector<std::uint32_t> TokenCache::tokens(const Document& document,
-                                              PositionEncoding encoding) {
+const std::vector<std::uint32_t>& TokenCache::tokens(const Document& document,
+                                                     PositionEncoding encoding) {
   const std::size_t count = document.lines().line_count();
-  std::vector<std::uint64_t> hashes(count);
   bool lone_carriage_return = false;
   for (std::size_t line = 0; line < count && !lone_carriage_return; ++line) {
     lone_carriage_return = ends_with_lone_carriage_return(document, line);
   }
   const bool independent_lines = document.known_valid() && !lone_carriage_return;
-  const bool warm = encoding_ == encoding && independent_lines;
+  std::vector<std::uint64_t> hashes(independent_lines ? count : 0);
   std::size_t missing = 0;
-  for (std::size_t line = 0; warm && line < count; ++line) {
-    hashes[line] = line_hash(document, line);
-    missing += lines_.count(hashes[line]) == 0 ? 1 : 0;
+  for (std::size_t line = 0; line < hashes.size(); ++line) {
+    hashes[line] = std::hash<std::string_view>{}(line_text(document, line));
+    missing += find(hashes[line]) == nullptr ? 1 : 0;
   }
-  // A walk of its own costs more than the line's share of the whole document's.
-  if (!warm || missing > count / 16) {
-    std::vector<std::uint32_t> data = semantic_tokens(document, encoding);
-    encoding_ = encoding;
-    lines_.clear();
-    if (independent_lines) remember(document, data);
-    return data;
-  }
-  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> kept;
-  kept.reserve(lines_.size());
+
   std::vector<std::uint32_t> data;
-  std::size_t last_token_line = 0;
-  for (std::size_t line = 0; line < count; ++line) {
-    auto found = kept.find(hashes[line]);
-    if (found == kept.end()) {
-      auto cached = lines_.find(hashes[line]);
-      std::vector<std::uint32_t> own;
-      if (cached != lines_.end()) {
-        own = std::move(cached->second);
-        lines_.erase(cached);
-      } else {
-        own = semantic_tokens(Document(std::string(line_text(document, line)), 0), encoding);
+  std::vector<Line> lines;
+  lines.reserve(hashes.size());
+  // A walk of its own costs more than the line's share of the whole document's.
+  if (!independent_lines || encoding_ != encoding || missing > count / 16) {
+    data = semantic_tokens(document, encoding);
+    // Where each line's tokens begin: the line deltas add up to each token's line.
+    std::size_t token = 0;
+    std::size_t token_line = 0;
+    for (std::size_t line = 0; line < hashes.size(); ++line) {
+      const std::size_t begin = token;
+      while (token < data.size() && token_line + data[token] == line) {
+        token_line = line;
+        token += numbers_per_token;
       }
-      found = kept.emplace(hashes[line], std::move(own)).first;
+      lines.push_back({hashes[line], begin, token - begin});
     }
-    const std::vector<std::uint32_t>& own = found->second;
-    if (own.empty()) continue;
-    const std::size_t first = data.size();
-    data.insert(data.end(), own.begin(), own.end());
-    data[first] = static_cast<std::uint32_t>(line - last_token_line);
-    last_token_line = line;
+  } else {
+    data.reserve(data_.size() + numbers_per_token * 16);
+    std::size_t last_token_line = 0;
+    for (std::size_t line = 0; line < count; ++line) {
+      const std::size_t begin = data.size();
+      if (const Line* known = find(hashes[line])) {
+        data.insert(data.end(), data_.begin() + static_cast<std::ptrdiff_t>(known->begin),
+                    data_.begin() + static_cast<std::ptrdiff_t>(known->begin + known->size));
+      } else {
+        const std::vector<std::uint32_t> own =
+            semantic_tokens(Document(std::string(line_text(document, line)), 0), encoding);
+        data.insert(data.end(), own.begin(), own.end());
+      }
+      // A line's first token is placed from the last token's line; the others follow it.
+      if (data.size() > begin) {
+        data[begin] = static_cast<std::uint32_t>(line - last_token_line);
+        last_token_line = line;
+      }
+      lines.push_back({hashes[line], begin, data.size() - begin});
+    }
   }
-  lines_ = std::move(kept);
-  return data;
+  std::sort(lines.begin(), lines.end(), by_hash<Line, Line>);
+  encoding_ = encoding;
+  data_ = std::move(data);
+  lines_ = std::move(lines);
+  return data_;
 }
 
 }  // namespace zorvi::language_server

@@ -1,13 +1,13 @@
 // Semantic tokens kept line by line across edits. In a document without errors a line's tokens
 // depend on its text alone (no span, code, image or link crosses a line break), so after an
-// edit only the lines whose text is new are walked again; the rest are copied. An error can
-// look past its line and the walk recovers lines later, so a document with errors, or not
-// known to have none, is walked whole.
+// edit only the lines whose text is new are walked again; the rest are copied from the last
+// tokens. An error can look past its line and the walk recovers lines later, so a document with
+// errors, or not known to have none, is walked whole.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "logic/document.hpp"
@@ -16,19 +16,25 @@ namespace zorvi::language_server {
 
 class TokenCache {
  public:
-  // The document's tokens, the same as semantic_tokens(document, encoding). Lines are reused
-  // only when document.known_valid().
-  std::vector<std::uint32_t> tokens(const Document& document, PositionEncoding encoding);
+  // The document's tokens, the same as semantic_tokens(document, encoding); they stay here, as
+  // last(), until the next call. Lines are reused only when document.known_valid().
+  const std::vector<std::uint32_t>& tokens(const Document& document, PositionEncoding encoding);
+  const std::vector<std::uint32_t>& last() const { return data_; }
 
  private:
-  // Splits tokens of the whole document into the entries of its lines.
-  void remember(const Document& document, const std::vector<std::uint32_t>& data);
+  // Where a line's tokens lie in data_, by the hash of the line's text with its line break.
+  struct Line {
+    std::uint64_t hash = 0;
+    std::size_t begin = 0;  // the index of its first number
+    std::size_t size = 0;   // its numbers, five a token
+  };
+
+  // The entry of a line with this hash, or nullptr.
+  const Line* find(std::uint64_t hash) const;
 
   std::optional<PositionEncoding> encoding_;
-  // By the hash of a line's text with its line break: the line's tokens, the first one's line
-  // delta 0 and its start from the line's beginning. Only the lines of the latest document are
-  // kept.
-  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> lines_;
+  std::vector<std::uint32_t> data_;
+  std::vector<Line> lines_;  // sorted by hash; empty when data_'s lines may not be reused
 };
 
 }  // namespace zorvi::language_server

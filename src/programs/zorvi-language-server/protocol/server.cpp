@@ -171,14 +171,13 @@ std::string Server::answer_document(const Message& request, const Document* docu
   }
   // Full tokens, or the delta from those sent before when the client still holds them.
   DocumentTokens& tokens = tokens_[uri];
-  std::vector<std::uint32_t> data = tokens.cache.tokens(*document, encoding_);
-  std::string result_id = std::to_string(next_result_id_++);
-  std::string result = !previous_result_id.empty() && previous_result_id == tokens.result_id
-                           ? semantic_tokens_delta(result_id, tokens.sent, data)
-                           : protocol::semantic_tokens(result_id, data);
-  tokens.result_id = std::move(result_id);
-  tokens.sent = std::move(data);
-  return transport::result_body(id, result);
+  const bool delta = !previous_result_id.empty() && previous_result_id == tokens.result_id;
+  const std::vector<std::uint32_t> previous = delta ? tokens.cache.last() : std::vector<std::uint32_t>();
+  const std::vector<std::uint32_t>& data = tokens.cache.tokens(*document, encoding_);
+  tokens.result_id = std::to_string(next_result_id_++);
+  return transport::result_body(
+      id, delta ? semantic_tokens_delta(tokens.result_id, previous, data)
+                : protocol::semantic_tokens(tokens.result_id, data));
 }
 
 void Server::handle_notification(const Message& notification,

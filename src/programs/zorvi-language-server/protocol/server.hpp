@@ -45,12 +45,11 @@ class Server {
  private:
   enum class State { uninitialized, running, shut_down };
 
-  // A document's tokens: kept line by line, and the last ones sent, which a delta request
-  // refers to by their id.
+  // A document's tokens, kept line by line; the last ones sent, which a delta request refers
+  // to by their id, are the cache's last.
   struct DocumentTokens {
     TokenCache cache;
     std::string result_id;
-    std::vector<std::uint32_t> sent;
   };
 
   void handle_request(const Message& request, std::vector<std::string>& outgoing,
