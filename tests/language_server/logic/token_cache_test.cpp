@@ -1,6 +1,7 @@
-// The tokens kept line by line are the tokens of a walk of the whole document: after edits of
-// one line at a time, from documents of random lines of markup, in every encoding. Most
-// documents have no errors, where lines are reused; the broken ones are walked whole.
+// The tokens kept line by line, and those of a few lines, are the tokens of a walk of the whole
+// document: after edits of one line at a time, from documents of random lines of markup, in
+// every encoding. Most documents have no errors, where lines are reused or walked alone; the
+// broken ones are walked whole.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -27,8 +28,23 @@ std::string random_line(std::mt19937& random) {
   std::string line = starts[random() % starts.size()];
   const std::size_t count = random() % 5;
   for (std::size_t i = 0; i < count; ++i) line += pieces[random() % pieces.size()];
-  if (random() % 40 == 0) line += breakers[random() % breakers.size()];
+  if (random() % 100 == 0) line += breakers[random() % breakers.size()];
   return line;
+}
+
+// The tokens of lines [first, last] taken out of a whole document's.
+std::vector<std::uint32_t> lines_of(const std::vector<std::uint32_t>& data, std::size_t first,
+                                    std::size_t last) {
+  std::vector<std::uint32_t> kept;
+  std::size_t line = 0;
+  for (std::size_t token = 0; token < data.size(); token += 5) {
+    line += data[token];
+    if (line < first || line > last) continue;
+    kept.insert(kept.end(), data.begin() + static_cast<std::ptrdiff_t>(token),
+                data.begin() + static_cast<std::ptrdiff_t>(token + 5));
+    if (kept.size() == 5) kept[0] = static_cast<std::uint32_t>(line);
+  }
+  return kept;
 }
 
 void check_then_mark(Document& document) {
@@ -64,11 +80,33 @@ TEST(TokenCache, LineByLineAfterEditsIsTheWholeWalk) {
         check_then_mark(document);
         valid_edits += document.known_valid() ? 1 : 0;
         SCOPED_TRACE(document.text());
-        ASSERT_EQ(cache.tokens(document, encoding), semantic_tokens(document, encoding));
+        const std::vector<std::uint32_t> whole = semantic_tokens(document, encoding);
+        ASSERT_EQ(cache.tokens(document, encoding), whole);
+        const std::size_t first = random() % document.lines().line_count();
+        const std::size_t last = first + random() % 4;
+        ASSERT_EQ(line_tokens(document, encoding, first, last), lines_of(whole, first, last));
       }
     }
   }
   EXPECT_GT(valid_edits, 300) << "too few documents without errors to reuse lines in";
+}
+
+// Documents whose errors look past their line, or whose comment runs past a lone carriage
+// return: a line of them walked alone would be coloured otherwise.
+TEST(TokenCache, LinesOfBrokenDocumentsAreColouredAsInTheWholeDocument) {
+  for (const std::string text : {"text *>\n>(%[a][t][h])<\n", "a _b\nc_ d\n", "# a\rb\n<c>\n",
+                                 "x >($[a]\n[b])< *i*\n", "*a <b\n>c* d\n"}) {
+    SCOPED_TRACE(text);
+    Document document(text, 1);
+    check_then_mark(document);
+    const std::vector<std::uint32_t> whole = semantic_tokens(document, PositionEncoding::utf16);
+    TokenCache cache;
+    EXPECT_EQ(cache.tokens(document, PositionEncoding::utf16), whole);
+    for (std::size_t line = 0; line < document.lines().line_count(); ++line) {
+      EXPECT_EQ(line_tokens(document, PositionEncoding::utf16, line, line),
+                lines_of(whole, line, line));
+    }
+  }
 }
 
 }  // namespace

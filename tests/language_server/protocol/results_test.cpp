@@ -86,6 +86,30 @@ TEST(CodeActions, QuickFixesInTheRangeAndEveryPreferredFix) {
   EXPECT_EQ(code_actions(uri, {}, {}, std::nullopt), Json::array());
 }
 
+TEST(DocumentSymbols, NamesAreEscapedAndChildrenNest) {
+  const std::vector<std::string> names = {"plain", "a \"quoted\" b", "back\\slash", "tab\there",
+                                          "\xF0\x9F\x98\x80 wide", "bad \xFF byte", ""};
+  std::vector<OutlineSymbol> symbols;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    // Depths 0, 1, 2, 1, 2, 0, 1: children, a return to a parent's level and to the top.
+    const std::size_t depths[] = {0, 1, 2, 1, 2, 0, 1};
+    symbols.push_back({names[i], {{i, 0}, {i, 5}}, {{i, 1}, {i, 2}}, depths[i]});
+  }
+  const Json tree = Json::parse(document_symbols(symbols));
+  ASSERT_EQ(tree.size(), 2u);
+  EXPECT_EQ(tree[0]["name"], "plain");
+  EXPECT_EQ(tree[0]["kind"], 15);
+  EXPECT_EQ(tree[0]["range"], Json::parse(R"({"start":{"line":0,"character":0},"end":{"line":0,"character":5}})"));
+  ASSERT_EQ(tree[0]["children"].size(), 2u);
+  EXPECT_EQ(tree[0]["children"][0]["name"], names[1]);
+  EXPECT_EQ(tree[0]["children"][0]["children"][0]["name"], names[2]);
+  EXPECT_EQ(tree[0]["children"][1]["name"], names[3]);
+  EXPECT_EQ(tree[0]["children"][1]["children"][0]["name"], names[4]);
+  EXPECT_EQ(tree[1]["name"], "bad \xEF\xBF\xBD byte");
+  EXPECT_EQ(tree[1]["children"][0]["name"], "(empty heading)");
+  EXPECT_EQ(Json::parse(document_symbols({})), Json::array());
+}
+
 std::vector<std::uint32_t> applied(std::vector<std::uint32_t> previous, const Json& delta) {
   for (const Json& e : delta["edits"]) {
     const auto at = previous.begin() + e["start"].get<std::ptrdiff_t>();

@@ -14,6 +14,12 @@
 
 namespace zorvi::language_server {
 
+// The tokens of the lines [first_line, last_line], placed as in the whole document's. In a
+// document known to have no errors only those lines are walked; otherwise the walk starts at
+// the document's beginning and stops after them.
+std::vector<std::uint32_t> line_tokens(const Document& document, PositionEncoding encoding,
+                                       std::size_t first_line, std::size_t last_line);
+
 class TokenCache {
  public:
   // The document's tokens, the same as semantic_tokens(document, encoding); they stay here, as

@@ -24,8 +24,19 @@ class JsonText {
     text_.append(digits, written.ptr);
     return *this;
   }
-  // A string value; text that is not UTF-8 is written with replacement characters.
+  // A string value; text that is not UTF-8 is written with replacement characters. Printable
+  // ASCII without quotes or backslashes, the common case, needs no escaping.
   JsonText& string(std::string_view value) {
+    bool plain = true;
+    for (const char c : value) {
+      plain = plain && c >= 0x20 && c != '"' && c != '\\' && c != 0x7F;
+    }
+    if (plain) {
+      text_.push_back('"');
+      text_.append(value);
+      text_.push_back('"');
+      return *this;
+    }
     return raw(transport::Json(value).dump(-1, ' ', false,
                                            transport::Json::error_handler_t::replace));
   }

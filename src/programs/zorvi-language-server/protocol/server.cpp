@@ -152,8 +152,13 @@ std::string Server::answer_document(const Message& request, const Document* docu
     auto place = read_document_range(request.params);
     if (!place) return invalid_params(id, place.error());
     if (!document) return result_body(id, nullptr);
-    const auto data = language_server::semantic_tokens(*document, encoding_, place.value().range);
-    return transport::result_body(id, protocol::semantic_tokens("", data));
+    // Whole lines: from the range's first to its last, which an end at a line's start leaves out.
+    const TextRange range = place.value().range;
+    const std::size_t last = range.end.character == 0 && range.end.line > range.start.line
+                                 ? range.end.line - 1
+                                 : range.end.line;
+    return transport::result_body(
+        id, protocol::semantic_tokens("", line_tokens(*document, encoding_, range.start.line, last)));
   }
   std::string previous_result_id;
   if (method == "textDocument/semanticTokens/full/delta") {
