@@ -99,7 +99,12 @@ void read_all(std::istream& input, Inbox& inbox) {
     if (frame.status == transport::Frame::Status::end) break;
     // A frame without a usable length has no id to answer; the reader has skipped it.
     if (frame.status == transport::Frame::Status::malformed) continue;
-    inbox.push(arrived(transport::read_message(frame.body)));
+    Arrived item = arrived(transport::read_message(frame.body));
+    // Nothing after exit is handled, so the reader ends there and the session can wait for it.
+    const bool exit = item.message.kind == Message::Kind::notification &&
+                      item.message.method == "exit";
+    inbox.push(std::move(item));
+    if (exit) break;
   }
   inbox.close();
 }
@@ -107,10 +112,11 @@ void read_all(std::istream& input, Inbox& inbox) {
 }  // namespace
 
 int run_session(std::shared_ptr<std::istream> input, std::ostream& output) {
-  // The reader may still be waiting for input when exit comes, so it shares the input and the
-  // inbox, and is not waited for.
+  // The reader ends after exit or at the end of the input, and the session waits for it; but
+  // when the output fails it may still be waiting for input, so it shares the input and the
+  // inbox, and is left to end with the process.
   const auto inbox = std::make_shared<Inbox>();
-  std::thread([inbox, input] { read_all(*input, *inbox); }).detach();
+  std::thread reader([inbox, input] { read_all(*input, *inbox); });
   Server server;
   std::vector<std::string> outgoing;
   Message message;
@@ -118,9 +124,13 @@ int run_session(std::shared_ptr<std::istream> input, std::ostream& output) {
     outgoing.clear();
     server.handle(message, outgoing, inbox.get());
     for (const std::string& body : outgoing) {
-      if (!transport::write_frame(output, body)) return 1;
+      if (!transport::write_frame(output, body)) {
+        reader.detach();
+        return 1;
+      }
     }
   }
+  reader.join();
   return server.exit_status();
 }
 

@@ -11,8 +11,8 @@
 namespace zorvi::language_server::protocol {
 
 // Returns the process's exit status: 0 after shutdown, 1 without it or when the output fails.
-// The reader thread shares the input: after exit it may still be waiting on it, and it is left
-// to end with the input or the process.
+// The reader thread shares the input: when the output fails it may still be waiting on it, and
+// it is left to end with the input or the process.
 int run_session(std::shared_ptr<std::istream> input, std::ostream& output);
 
 }  // namespace zorvi::language_server::protocol
