@@ -142,6 +142,11 @@ constexpr const char* measure_names[measure_count] = {
 constexpr const char* goals[measure_count] = {"(the time)", "≤ 3 ×", "≤ 3 ×", "≤ 3 ×", "≤ 3 ×",
                                                "≤ 3 ×"};
 
+struct Sample {
+  double seconds = 0;
+  double ratio = 0;  // to the change just before
+};
+
 // One server with the document open, and the state of its rounds.
 class Subject {
  public:
@@ -178,17 +183,18 @@ class Subject {
     return static_cast<double>(server_.resident() - before) / documents;
   }
 
-  // One round: the seconds of each measure, or nothing for a request the server refuses. Each
-  // request comes right after a change of its own, as an editor sends it, so that no request
-  // is answered from what an earlier one left behind, and is measured against that change.
-  std::vector<std::optional<double>> round() {
-    std::vector<std::optional<double>> seconds(measure_count);
+  // One round: the seconds of each measure and their ratio to the change before it, or nothing
+  // for a request the server refuses. Each request comes right after a change of its own, as an
+  // editor sends it, so that no request is answered from what an earlier one left behind.
+  std::vector<std::optional<Sample>> round() {
+    std::vector<std::optional<Sample>> samples(measure_count);
     std::vector<double> changes;
     const auto after_change = [&](Measure measure, const std::string& method, Json params) {
       changes.push_back(timed_change());
       std::string result_id;
-      seconds[measure] = timed_request(method, std::move(params), &result_id);
-      if (seconds[measure]) seconds[measure] = *seconds[measure] / changes.back();
+      if (const auto seconds = timed_request(method, std::move(params), &result_id)) {
+        samples[measure] = Sample{*seconds, *seconds / changes.back()};
+      }
       return result_id;
     };
     const Json document{{"textDocument", text_document()}};
@@ -204,8 +210,8 @@ class Subject {
     after_change(symbols, "textDocument/documentSymbol", document);
     after_change(folding, "textDocument/foldingRange", document);
     std::sort(changes.begin(), changes.end());
-    seconds[change] = changes[changes.size() / 2];
-    return seconds;
+    samples[change] = Sample{changes[changes.size() / 2], 1};
+    return samples;
   }
 
  private:
@@ -263,22 +269,26 @@ double median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Per measure: the ratio to its change in each round (the change itself: its seconds).
+// Per measure, over the rounds: the medians of its ratio to its change and of its time.
 struct Figures {
-  std::vector<std::vector<double>> values = std::vector<std::vector<double>>(measure_count);
+  std::vector<std::vector<double>> ratios = std::vector<std::vector<double>>(measure_count);
+  std::vector<std::vector<double>> seconds = std::vector<std::vector<double>>(measure_count);
 
-  void add(const std::vector<std::optional<double>>& round) {
+  void add(const std::vector<std::optional<Sample>>& round) {
     for (int m = 0; m < measure_count; ++m) {
-      if (round[m]) values[m].push_back(*round[m]);
+      if (!round[m]) continue;
+      ratios[m].push_back(round[m]->ratio);
+      seconds[m].push_back(round[m]->seconds);
     }
   }
   std::string cell(int m) const {
-    if (values[m].empty()) return "–";
+    if (ratios[m].empty()) return "–";
     char text[64];
     if (m == change) {
-      std::snprintf(text, sizeof text, "%.2f ms", 1000 * median(values[m]));
+      std::snprintf(text, sizeof text, "%.2f ms", 1000 * median(seconds[m]));
     } else {
-      std::snprintf(text, sizeof text, "%.2f ×", median(values[m]));
+      std::snprintf(text, sizeof text, "%.2f × (%.2f ms)", median(ratios[m]),
+                    1000 * median(seconds[m]));
     }
     return text;
   }

@@ -14,6 +14,7 @@ namespace zorvi::language_server::protocol {
 
 class JsonText {
  public:
+  void reserve(std::size_t size) { text_.reserve(size); }
   JsonText& raw(std::string_view text) {
     text_.append(text);
     return *this;

@@ -357,6 +357,7 @@ std::string document_symbols(const std::vector<OutlineSymbol>& symbols) {
   // The symbols come in preorder with their depth: each symbol's children array stays open
   // until a symbol of its depth or less comes.
   JsonText out;
+  out.reserve(200 * symbols.size());  // about what a symbol takes
   out.raw("[");
   std::size_t open = 0;
   for (const OutlineSymbol& symbol : symbols) {
@@ -380,6 +381,7 @@ std::string document_symbols(const std::vector<OutlineSymbol>& symbols) {
 
 std::string folding_ranges(const std::vector<FoldingLines>& ranges) {
   JsonText out;
+  out.reserve(32 * ranges.size());
   out.raw("[");
   for (std::size_t index = 0; index < ranges.size(); ++index) {
     if (index) out.raw(",");
