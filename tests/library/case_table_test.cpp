@@ -1,9 +1,11 @@
 // The shared table of broken documents through both APIs: zorvi_compile gives the first
-// diagnostic of each case, zorvi_check with 20 errors gives them all, in order.
+// diagnostic of each case, zorvi_check with 20 errors gives them all, in order, each with its
+// code and fixes.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,16 @@ json from_c(const zorvi_diagnostic& d) {
     out["opening"] = {
         {"line", d.opening.line}, {"column", d.opening.column}, {"offset", d.opening.offset}};
   }
+  out["code"] = d.code;
+  out["fixes"] = json::array();
+  for (std::size_t i = 0; i < d.fix_count; ++i) {
+    const zorvi_fix& fix = d.fixes[i];
+    out["fixes"].push_back({{"offset", fix.offset},
+                            {"end_offset", fix.end_offset},
+                            {"replacement", std::string(fix.replacement, fix.replacement_length)},
+                            {"description", fix.description},
+                            {"preferred", fix.preferred != 0}});
+  }
   return out;
 }
 
@@ -54,6 +66,14 @@ json from_cpp(const zorvi::Diagnostic& d) {
   raw.hint = d.hint ? d.hint->c_str() : nullptr;
   raw.has_opening = d.opening.has_value();
   if (d.opening) raw.opening = {d.opening->line, d.opening->column, d.opening->offset};
+  raw.code = d.code.c_str();
+  std::vector<zorvi_fix> fixes;
+  for (const zorvi::Fix& fix : d.fixes) {
+    fixes.push_back({fix.offset, fix.end_offset, fix.replacement.c_str(), fix.replacement.size(),
+                     fix.description.c_str(), fix.preferred ? 1 : 0});
+  }
+  raw.fixes = fixes.data();
+  raw.fix_count = fixes.size();
   return from_c(raw);
 }
 
@@ -102,6 +122,19 @@ TEST_P(CaseTable, BothGiveTheSameThroughTheCppApi) {
   json got = json::array();
   for (const zorvi::Diagnostic& d : zorvi::check(c.source)) got.push_back(from_cpp(d));
   EXPECT_EQ(got, c.diagnostics);
+}
+
+// Each code of zorvi(5) is shown by at least one case, and no case shows another code.
+TEST(CaseTableCodes, EveryCodeHasACase) {
+  const std::set<std::string> codes = {"stray-character", "misplaced-comment", "misplaced-heading",
+                                       "unclosed-bold",   "unclosed-italic",   "empty-code",
+                                       "unclosed-code",   "incomplete-image",  "incomplete-link",
+                                       "invalid-utf8",    "empty-source",      "no-statement"};
+  std::set<std::string> shown;
+  for (const Case& c : zorvi::testing::broken_documents()) {
+    for (const json& d : c.diagnostics) shown.insert(d.at("code").get<std::string>());
+  }
+  EXPECT_EQ(shown, codes);
 }
 
 std::string case_name(const ::testing::TestParamInfo<Case>& info) {
