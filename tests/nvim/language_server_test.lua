@@ -1,8 +1,8 @@
 -- Headless Neovim with editors/nvim on its runtimepath opens a broken document of the shared
 -- table, waits for the language server's diagnostics and checks each error's line, column,
 -- message and code, and that each hint is shown too, as information at its opening marker; then
--- it appends two headings and checks the document symbols, and opens an empty buffer, which gets
--- information, not an error. Exits non-zero on any mismatch. Run by CTest, which passes the
+-- it applies the action that fixes every error, appends two headings and checks the document
+-- symbols, and opens an empty buffer, which gets information, not an error. Exits non-zero on any mismatch. Run by CTest, which passes the
 -- paths in the environment.
 local case_name = 'three errors on three lines'
 
@@ -110,6 +110,34 @@ local function run()
   end
   check(hinted > 0, 'the case should have hints')
   check(#hints == hinted, string.format('%d hints, expected %d', #hints, hinted))
+
+  -- The action that applies every preferred fix, applied by the editor, leaves no error.
+  local whole = {
+    start = { line = 0, character = 0 },
+    ['end'] = { line = vim.api.nvim_buf_line_count(bufnr), character = 0 },
+  }
+  local answers = vim.lsp.buf_request_sync(bufnr, 'textDocument/codeAction', {
+    textDocument = vim.lsp.util.make_text_document_params(bufnr),
+    range = whole,
+    context = { diagnostics = {}, only = { 'source.fixAll' } },
+  }, 10000)
+  local fix_all
+  for _, answer in pairs(answers or {}) do
+    for _, action in ipairs(answer.result or {}) do
+      if action.kind == 'source.fixAll.zorvi' then
+        fix_all = action
+      end
+    end
+  end
+  check(fix_all ~= nil, 'no source.fixAll.zorvi action')
+  if fix_all then
+    vim.lsp.util.apply_workspace_edit(fix_all.edit, 'utf-16')
+    local fixed = vim.wait(10000, function()
+      return #vim.diagnostic.get(bufnr, errors) == 0
+    end, 20)
+    check(fixed, 'errors remain after every preferred fix: '
+      .. table.concat(vim.api.nvim_buf_get_lines(bufnr, 0, -1, false), '|'))
+  end
 
   -- Edits reach the server as changes; the outline follows them.
   local last = vim.api.nvim_buf_line_count(bufnr)

@@ -82,6 +82,12 @@ TEST(CodeActions, QuickFixesInTheRangeAndEveryPreferredFix) {
     }
     EXPECT_EQ(kinds, c.kinds);
   }
+  // A cursor on the opening marker where an error's hint is shown finds the error's fixes.
+  std::vector<DocumentDiagnostic> unclosed = {error_with({{0, 5}, {1, 0}}, {{line_end, "*", "Close", true}})};
+  unclosed[0].note = DiagnosticNote{{{0, 2}, {0, 3}}, "the `*` at 1:3 starts italic text"};
+  EXPECT_EQ(fixes_in_range(unclosed, {{0, 2}, {0, 2}}).size(), 1u);
+  EXPECT_EQ(fixes_in_range(unclosed, {{0, 0}, {0, 1}}).size(), 0u);
+
   // Without preferred fixes there is nothing to apply at once.
   EXPECT_EQ(code_actions(uri, {}, {}, std::nullopt), Json::array());
 }

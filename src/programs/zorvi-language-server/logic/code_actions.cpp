@@ -20,7 +20,10 @@ std::vector<OfferedFix> fixes_in_range(const std::vector<DocumentDiagnostic>& di
                                        TextRange range) {
   std::vector<OfferedFix> offered;
   for (const DocumentDiagnostic& diagnostic : diagnostics) {
-    if (!meet(diagnostic.range, range)) continue;
+    // The hint of an unclosed construct is shown at its opening marker, so the fixes are
+    // offered there too.
+    const bool at_note = diagnostic.note && meet(diagnostic.note->range, range);
+    if (!meet(diagnostic.range, range) && !at_note) continue;
     for (const DocumentFix& fix : diagnostic.fixes) offered.push_back({&diagnostic, &fix});
   }
   return offered;

@@ -13,8 +13,9 @@ struct OfferedFix {
   const DocumentFix* fix;
 };
 
-// The fixes of the diagnostics whose range meets the given one (touching counts, so that a
-// cursor at either end of an error finds it), in the diagnostics' order.
+// The fixes of the diagnostics whose range, or whose note's (the opening marker where the hint
+// is shown), meets the given one (touching counts, so that a cursor at either end of an error
+// finds it), in the diagnostics' order.
 std::vector<OfferedFix> fixes_in_range(const std::vector<DocumentDiagnostic>& diagnostics,
                                        TextRange range);
 
