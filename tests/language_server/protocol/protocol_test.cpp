@@ -488,9 +488,10 @@ TEST(DocumentSync, BlankBuffersAreInformationNotErrors) {
     server.notify("textDocument/didOpen", document_item("file:///new.zv", text));
     const auto published = server.notification("textDocument/publishDiagnostics");
     ASSERT_TRUE(published);
+    // The message, and its hint beside it: both for information.
     const Json& diagnostics = (*published)["params"]["diagnostics"];
-    ASSERT_EQ(diagnostics.size(), 1u);
-    EXPECT_EQ(diagnostics[0]["severity"], 3);
+    ASSERT_FALSE(diagnostics.empty());
+    for (const Json& d : diagnostics) EXPECT_EQ(d["severity"], 3);
   }
   // Text that is not blank is an error as before.
   server.notify("textDocument/didOpen", document_item("file:///new.zv", "a ]\n"));
