@@ -138,9 +138,9 @@ std::size_t count_lines(std::string_view text) {
 enum Measure { change, tokens, delta, range, symbols, folding, measure_count };
 constexpr const char* measure_names[measure_count] = {
     "publish diagnostics after a change", "semanticTokens/full", "semanticTokens/full/delta",
-    "semanticTokens/range (100 lines)",  "documentSymbol",       "foldingRange"};
-constexpr const char* goals[measure_count] = {"(the time)", "≤ 3 ×", "≤ 3 ×", "≤ 3 ×", "≤ 3 ×",
-                                               "≤ 3 ×"};
+    "semanticTokens/range (100 lines)",   "documentSymbol",      "foldingRange"};
+constexpr const char* goals[measure_count] = {"(the time)", "≤ 3 ×", "≤ 3 ×",
+                                              "≤ 3 ×",      "≤ 3 ×", "≤ 3 ×"};
 
 struct Sample {
   double seconds = 0;
@@ -219,12 +219,11 @@ class Subject {
   // for the diagnostics of the new version.
   double timed_change() {
     const std::size_t line = lines_ / 2;
-    const Json edit = inserted_ ? Json{{"range", {{"start", position(line, 0)},
-                                                  {"end", position(line, 1)}}},
-                                       {"text", ""}}
-                                : Json{{"range", {{"start", position(line, 0)},
-                                                  {"end", position(line, 0)}}},
-                                       {"text", " "}};
+    const Json edit =
+        inserted_ ? Json{{"range", {{"start", position(line, 0)}, {"end", position(line, 1)}}},
+                         {"text", ""}}
+                  : Json{{"range", {{"start", position(line, 0)}, {"end", position(line, 0)}}},
+                         {"text", " "}};
     inserted_ = !inserted_;
     const Clock::time_point start = Clock::now();
     server_.notify("textDocument/didChange",
@@ -341,8 +340,9 @@ int main(int argc, char** argv) {
       const double first = static_cast<double>(subject.resident_growth()) / size;
       return std::make_pair(first, subject.further_document_growth(text, 4) / size);
     };
-    std::printf("\nresident memory against the document's size: the first open document, with "
-                "what its rounds left behind; each further one\n");
+    std::printf(
+        "\nresident memory against the document's size: the first open document, with "
+        "what its rounds left behind; each further one\n");
     if (before) {
       const auto [first, further] = memory(*before);
       std::printf("before: %.2f ×; %.2f ×\n", first, further);

@@ -2,6 +2,8 @@
 // document: after edits of one line at a time, from documents of random lines of markup, in
 // every encoding. Most documents have no errors, where lines are reused or walked alone; the
 // broken ones are walked whole.
+#include "logic/token_cache.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "logic/semantic_tokens.hpp"
-#include "logic/token_cache.hpp"
 #include "zorvi/zorvi.hpp"
 
 namespace zorvi::language_server {
@@ -19,9 +20,18 @@ namespace {
 // What lines are made of: the starts of lines, every construct, wide characters; and, now and
 // then, a marker alone, which breaks its line.
 constexpr std::array<const char*, 6> starts = {"", "", "<3 ", "<3<3 ", "~ ", "# note "};
-constexpr std::array<const char*, 12> pieces = {
-    "_b_", "*i*", " _b *i* b_ ", "<c>", ">(%[a][t][h])<", ">($[a][s])<", "text ", " ~ x",
-    "\xF0\x9F\x98\x80", "\xC3\xA9", "  ", "_b <c> *i*_"};
+constexpr std::array<const char*, 12> pieces = {"_b_",
+                                                "*i*",
+                                                " _b *i* b_ ",
+                                                "<c>",
+                                                ">(%[a][t][h])<",
+                                                ">($[a][s])<",
+                                                "text ",
+                                                " ~ x",
+                                                "\xF0\x9F\x98\x80",
+                                                "\xC3\xA9",
+                                                "  ",
+                                                "_b <c> *i*_"};
 constexpr std::array<const char*, 6> breakers = {"_", "*", "<", ">", "]", "("};
 
 std::string random_line(std::mt19937& random) {

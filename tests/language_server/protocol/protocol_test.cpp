@@ -70,9 +70,9 @@ Json expected_diagnostics(const SharedCase& c, const std::string& uri,
       const std::size_t marker = c.source[opening] == '>' ? 4 : 1;
       note_range = range(lsp_position(c.source, opening, encoding),
                          lsp_position(c.source, opening + marker, encoding));
-      item["relatedInformation"] = Json::array(
-          {{{"location", {{"uri", uri}, {"range", note_range}}},
-            {"message", d.value("hint", "The construct began here.")}}});
+      item["relatedInformation"] =
+          Json::array({{{"location", {{"uri", uri}, {"range", note_range}}},
+                        {"message", d.value("hint", "The construct began here.")}}});
     } else if (d.contains("hint")) {
       item["relatedInformation"] = Json::array(
           {{{"location", {{"uri", uri}, {"range", item["range"]}}}, {"message", d.at("hint")}}});
@@ -370,9 +370,8 @@ TEST(Completion, ReferencesAfterAmpersandAndSnippetsWhereTextStarts) {
     EXPECT_EQ(references[i]["label"], expected[i].first);
     EXPECT_EQ(references[i]["detail"], expected[i].second);
     EXPECT_EQ(references[i]["insertTextFormat"], 1);
-    EXPECT_EQ(references[i]["textEdit"],
-              (Json{{"range", range(position(0, 11), position(0, 14))},
-                    {"newText", expected[i].first}}));
+    EXPECT_EQ(references[i]["textEdit"], (Json{{"range", range(position(0, 11), position(0, 14))},
+                                               {"newText", expected[i].first}}));
   }
 
   auto labels = [](const Json& items) {
@@ -418,8 +417,9 @@ TEST(SemanticTokens, DeltasAndRangesFollowTheDocument) {
                  {"contentChanges",
                   {{{"range", range(position(30, 5), position(30, 8))}, {"text", "*b*"}}}}});
   ASSERT_TRUE(server.notification("textDocument/publishDiagnostics"));
-  const Json delta = ask(3, "textDocument/semanticTokens/full/delta",
-                         {{"textDocument", {{"uri", uri}}}, {"previousResultId", full["resultId"]}});
+  const Json delta =
+      ask(3, "textDocument/semanticTokens/full/delta",
+          {{"textDocument", {{"uri", uri}}}, {"previousResultId", full["resultId"]}});
   const Json fresh = ask(4, "textDocument/semanticTokens/full", document_id(uri));
   ASSERT_EQ(delta["edits"].size(), 1u);
   EXPECT_NE(delta["resultId"], full["resultId"]);
@@ -438,9 +438,9 @@ TEST(SemanticTokens, DeltasAndRangesFollowTheDocument) {
   EXPECT_EQ(unknown["data"], fresh["data"]);
 
   // A range: the tokens of its lines alone, the first one placed from the document's start.
-  const Json lines = ask(6, "textDocument/semanticTokens/range",
-                         {{"textDocument", {{"uri", uri}}},
-                          {"range", range(position(30, 0), position(32, 0))}});
+  const Json lines =
+      ask(6, "textDocument/semanticTokens/range",
+          {{"textDocument", {{"uri", uri}}}, {"range", range(position(30, 0), position(32, 0))}});
   EXPECT_FALSE(lines.contains("resultId"));
   const std::vector<std::uint32_t> all = fresh["data"];
   std::vector<std::uint32_t> expected;
@@ -460,10 +460,10 @@ TEST(DocumentSync, ALoneSurrogateEscapeIsReadAsAReplacementCharacter) {
   server.notify("textDocument/didOpen", document_item("file:///half.zv", "<3 a\n"));
   ASSERT_TRUE(server.notification("textDocument/publishDiagnostics"));
   // An editor cut 😀 in two: the change holds its first half alone.
-  server.send_raw(framed(
-      R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":)"
-      R"({"uri":"file:///half.zv","version":2},"contentChanges":[{"range":{"start":)"
-      R"({"line":0,"character":4},"end":{"line":0,"character":4}},"text":"\ud83d_"}]}})"));
+  server.send_raw(
+      framed(R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":)"
+             R"({"uri":"file:///half.zv","version":2},"contentChanges":[{"range":{"start":)"
+             R"({"line":0,"character":4},"end":{"line":0,"character":4}},"text":"\ud83d_"}]}})"));
   const auto published = server.notification("textDocument/publishDiagnostics");
   ASSERT_TRUE(published);
   EXPECT_EQ((*published)["params"]["version"], 2);
@@ -514,9 +514,8 @@ TEST(Staleness, ARequestBehindAChangeIsContentModifiedAndACancelledOneIsCancelle
   const std::string change =
       R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":)"
       R"({"uri":"file:///busy.zv","version":2},"contentChanges":[{"text":"<3 new\n"}]}})";
-  const std::string symbols =
-      R"({"jsonrpc":"2.0","id":3,"method":"textDocument/documentSymbol",)"
-      R"("params":{"textDocument":{"uri":"file:///busy.zv"}}})";
+  const std::string symbols = R"({"jsonrpc":"2.0","id":3,"method":"textDocument/documentSymbol",)"
+                              R"("params":{"textDocument":{"uri":"file:///busy.zv"}}})";
   const std::string cancel = R"({"jsonrpc":"2.0","method":"$/cancelRequest","params":{"id":3}})";
   server.send_raw(framed(tokens) + framed(change) + framed(symbols) + framed(cancel));
   const auto stale = server.response(2, 60s);

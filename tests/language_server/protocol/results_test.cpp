@@ -83,7 +83,8 @@ TEST(CodeActions, QuickFixesInTheRangeAndEveryPreferredFix) {
     EXPECT_EQ(kinds, c.kinds);
   }
   // A cursor on the opening marker where an error's hint is shown finds the error's fixes.
-  std::vector<DocumentDiagnostic> unclosed = {error_with({{0, 5}, {1, 0}}, {{line_end, "*", "Close", true}})};
+  std::vector<DocumentDiagnostic> unclosed = {
+      error_with({{0, 5}, {1, 0}}, {{line_end, "*", "Close", true}})};
   unclosed[0].note = DiagnosticNote{{{0, 2}, {0, 3}}, "the `*` at 1:3 starts italic text"};
   EXPECT_EQ(fixes_in_range(unclosed, {{0, 2}, {0, 2}}).size(), 1u);
   EXPECT_EQ(fixes_in_range(unclosed, {{0, 0}, {0, 1}}).size(), 0u);
@@ -93,8 +94,9 @@ TEST(CodeActions, QuickFixesInTheRangeAndEveryPreferredFix) {
 }
 
 TEST(DocumentSymbols, NamesAreEscapedAndChildrenNest) {
-  const std::vector<std::string> names = {"plain", "a \"quoted\" b", "back\\slash", "tab\there",
-                                          "\xF0\x9F\x98\x80 wide", "bad \xFF byte", ""};
+  const std::vector<std::string> names = {"plain",     "a \"quoted\" b",        "back\\slash",
+                                          "tab\there", "\xF0\x9F\x98\x80 wide", "bad \xFF byte",
+                                          ""};
   std::vector<OutlineSymbol> symbols;
   for (std::size_t i = 0; i < names.size(); ++i) {
     // Depths 0, 1, 2, 1, 2, 0, 1: children, a return to a parent's level and to the top.
@@ -105,7 +107,8 @@ TEST(DocumentSymbols, NamesAreEscapedAndChildrenNest) {
   ASSERT_EQ(tree.size(), 2u);
   EXPECT_EQ(tree[0]["name"], "plain");
   EXPECT_EQ(tree[0]["kind"], 15);
-  EXPECT_EQ(tree[0]["range"], Json::parse(R"({"start":{"line":0,"character":0},"end":{"line":0,"character":5}})"));
+  EXPECT_EQ(tree[0]["range"],
+            Json::parse(R"({"start":{"line":0,"character":0},"end":{"line":0,"character":5}})"));
   ASSERT_EQ(tree[0]["children"].size(), 2u);
   EXPECT_EQ(tree[0]["children"][0]["name"], names[1]);
   EXPECT_EQ(tree[0]["children"][0]["children"][0]["name"], names[2]);
@@ -136,8 +139,10 @@ TEST(SemanticTokens, DeltasApplyToThePreviousTokens) {
   };
   const Case cases[] = {
       {"the same", {0, 0, 2, 0, 0, 1, 0, 4, 0, 0}, {0, 0, 2, 0, 0, 1, 0, 4, 0, 0}, 0},
-      {"one token changed", {0, 0, 2, 0, 0, 1, 0, 4, 0, 0, 1, 0, 1, 1, 0},
-       {0, 0, 2, 0, 0, 1, 0, 5, 0, 0, 1, 0, 1, 1, 0}, 1},
+      {"one token changed",
+       {0, 0, 2, 0, 0, 1, 0, 4, 0, 0, 1, 0, 1, 1, 0},
+       {0, 0, 2, 0, 0, 1, 0, 5, 0, 0, 1, 0, 1, 1, 0},
+       1},
       {"a token added at the end", {0, 0, 2, 0, 0}, {0, 0, 2, 0, 0, 1, 0, 1, 1, 0}, 1},
       {"every token removed", {0, 0, 2, 0, 0}, {}, 1},
       {"from none", {}, {0, 0, 2, 0, 0}, 1},

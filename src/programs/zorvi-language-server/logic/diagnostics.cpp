@@ -35,8 +35,8 @@ std::vector<DocumentDiagnostic> diagnose(const Document& document, PositionEncod
     DocumentDiagnostic diagnostic;
     diagnostic.message = error.message;
     diagnostic.code = error.code;
-    const bool blank = error.kind == ErrorKind::empty_source ||
-                       error.kind == ErrorKind::no_statement;
+    const bool blank =
+        error.kind == ErrorKind::empty_source || error.kind == ErrorKind::no_statement;
     if (blank && only_line_breaks(text)) diagnostic.severity = Severity::information;
     if (error.opening) {
       const std::size_t begin = error.opening->offset;

@@ -79,8 +79,8 @@ std::size_t LineIndex::line_of(std::size_t offset, std::size_t near) const {
   for (std::size_t tried = 0; tried < lines_tried; ++tried, ++near) {
     if (near + 1 == starts_.size() || starts_[near + 1] > offset) return near;
   }
-  const auto after = std::upper_bound(starts_.begin() + static_cast<std::ptrdiff_t>(near),
-                                      starts_.end(), offset);
+  const auto after =
+      std::upper_bound(starts_.begin() + static_cast<std::ptrdiff_t>(near), starts_.end(), offset);
   return static_cast<std::size_t>(after - starts_.begin()) - 1;
 }
 

@@ -41,8 +41,8 @@ std::vector<std::uint32_t> line_tokens(const Document& document, PositionEncodin
   last_line = std::min(last_line, lines.line_count() - 1);
   if (first_line > last_line) return {};
   const std::size_t begin = lines.line_start(first_line);
-  const std::size_t end = last_line + 1 < lines.line_count() ? lines.line_start(last_line + 1)
-                                                             : document.text().size();
+  const std::size_t end =
+      last_line + 1 < lines.line_count() ? lines.line_start(last_line + 1) : document.text().size();
   // The line before counts too: a comment it holds runs past a lone carriage return.
   bool independent_lines = document.known_valid();
   for (std::size_t line = first_line > 0 ? first_line - 1 : 0;
@@ -52,14 +52,15 @@ std::vector<std::uint32_t> line_tokens(const Document& document, PositionEncodin
   if (!independent_lines) {
     return semantic_tokens(document, encoding, TextRange{{first_line, 0}, {last_line + 1, 0}});
   }
-  std::vector<std::uint32_t> data = semantic_tokens(
-      Document(document.text().substr(begin, end - begin), 0), encoding);
+  std::vector<std::uint32_t> data =
+      semantic_tokens(Document(document.text().substr(begin, end - begin), 0), encoding);
   if (!data.empty()) data[0] += static_cast<std::uint32_t>(first_line);
   return data;
 }
 
 const TokenCache::Line* TokenCache::find(std::uint64_t hash) const {
-  const auto found = std::lower_bound(lines_.begin(), lines_.end(), Line{hash, 0, 0}, by_hash<Line, Line>);
+  const auto found =
+      std::lower_bound(lines_.begin(), lines_.end(), Line{hash, 0, 0}, by_hash<Line, Line>);
   return found != lines_.end() && found->hash == hash ? &*found : nullptr;
 }
 

@@ -38,8 +38,8 @@ class JsonText {
       text_.push_back('"');
       return *this;
     }
-    return raw(transport::Json(value).dump(-1, ' ', false,
-                                           transport::Json::error_handler_t::replace));
+    return raw(
+        transport::Json(value).dump(-1, ' ', false, transport::Json::error_handler_t::replace));
   }
   // The numbers as a JSON array.
   template <typename Numbers>

@@ -126,11 +126,11 @@ Json location_json(const std::string& uri, TextRange range) {
 }
 
 Json diagnostic_json(const std::string& uri, const DocumentDiagnostic& diagnostic) {
-  Json item{{"range", range_json(diagnostic.range)},
-            {"severity", diagnostic.severity == Severity::error ? error_severity
-                                                                : information_severity},
-            {"source", "zorvi"},
-            {"message", diagnostic.message}};
+  Json item{
+      {"range", range_json(diagnostic.range)},
+      {"severity", diagnostic.severity == Severity::error ? error_severity : information_severity},
+      {"source", "zorvi"},
+      {"message", diagnostic.message}};
   if (!diagnostic.code.empty()) item["code"] = diagnostic.code;
   if (diagnostic.note) {
     item["relatedInformation"] =
@@ -142,13 +142,13 @@ Json diagnostic_json(const std::string& uri, const DocumentDiagnostic& diagnosti
 
 // The hint of an error as a diagnostic of its own, where the note places it.
 Json hint_json(const std::string& uri, const DocumentDiagnostic& diagnostic) {
-  Json item{{"range", range_json(diagnostic.note->range)},
-            {"severity", information_severity},
-            {"source", "zorvi"},
-            {"message", diagnostic.note->message},
-            {"relatedInformation",
-             Json::array({Json{{"location", location_json(uri, diagnostic.range)},
-                               {"message", diagnostic.message}}})}};
+  Json item{
+      {"range", range_json(diagnostic.note->range)},
+      {"severity", information_severity},
+      {"source", "zorvi"},
+      {"message", diagnostic.note->message},
+      {"relatedInformation", Json::array({Json{{"location", location_json(uri, diagnostic.range)},
+                                               {"message", diagnostic.message}}})}};
   if (!diagnostic.code.empty()) item["code"] = diagnostic.code;
   return item;
 }
@@ -341,14 +341,14 @@ Json completion_list(const std::vector<Completion>& items) {
   Json list = Json::array();
   for (const Completion& item : items) {
     const bool snippet = item.kind == Completion::Kind::snippet;
-    list.push_back(Json{{"label", item.label},
-                        {"kind", snippet ? snippet_item_kind : constant_item_kind},
-                        {"detail", item.detail},
-                        {"labelDetails", {{"description", item.detail}}},
-                        {"filterText", item.label},
-                        {"insertTextFormat", snippet ? snippet_format : plain_text_format},
-                        {"textEdit", {{"range", range_json(item.replaced)},
-                                      {"newText", item.insert_text}}}});
+    list.push_back(
+        Json{{"label", item.label},
+             {"kind", snippet ? snippet_item_kind : constant_item_kind},
+             {"detail", item.detail},
+             {"labelDetails", {{"description", item.detail}}},
+             {"filterText", item.label},
+             {"insertTextFormat", snippet ? snippet_format : plain_text_format},
+             {"textEdit", {{"range", range_json(item.replaced)}, {"newText", item.insert_text}}}});
   }
   return Json{{"isIncomplete", false}, {"items", std::move(list)}};
 }

@@ -122,10 +122,11 @@ std::string Server::answer(const Message& request, const Lookahead* lookahead) {
     return error_body(id, ErrorCode::content_modified,
                       "The document has changed since the request.");
   }
-  // A document the client never opened has nothing to show.
   return answer_document(request, documents_.find(uri.value()), uri.value());
 }
 
+// A document the client never opened has nothing to show: its requests get null, once their
+// parameters have been read.
 std::string Server::answer_document(const Message& request, const Document* document,
                                     const std::string& uri) {
   const std::string& method = request.method;
@@ -158,7 +159,8 @@ std::string Server::answer_document(const Message& request, const Document* docu
                                  ? range.end.line - 1
                                  : range.end.line;
     return transport::result_body(
-        id, protocol::semantic_tokens("", line_tokens(*document, encoding_, range.start.line, last)));
+        id,
+        protocol::semantic_tokens("", line_tokens(*document, encoding_, range.start.line, last)));
   }
   std::string previous_result_id;
   if (method == "textDocument/semanticTokens/full/delta") {
@@ -177,16 +179,15 @@ std::string Server::answer_document(const Message& request, const Document* docu
   // Full tokens, or the delta from those sent before when the client still holds them.
   DocumentTokens& tokens = tokens_[uri];
   const bool delta = !previous_result_id.empty() && previous_result_id == tokens.result_id;
-  const std::vector<std::uint32_t> previous = delta ? tokens.cache.last() : std::vector<std::uint32_t>();
+  const std::vector<std::uint32_t> previous =
+      delta ? tokens.cache.last() : std::vector<std::uint32_t>();
   const std::vector<std::uint32_t>& data = tokens.cache.tokens(*document, encoding_);
   tokens.result_id = std::to_string(next_result_id_++);
-  return transport::result_body(
-      id, delta ? semantic_tokens_delta(tokens.result_id, previous, data)
-                : protocol::semantic_tokens(tokens.result_id, data));
+  return transport::result_body(id, delta ? semantic_tokens_delta(tokens.result_id, previous, data)
+                                          : protocol::semantic_tokens(tokens.result_id, data));
 }
 
-void Server::handle_notification(const Message& notification,
-                                 std::vector<std::string>& outgoing) {
+void Server::handle_notification(const Message& notification, std::vector<std::string>& outgoing) {
   const std::string& method = notification.method;
   if (method == "exit") {
     exit_requested_ = true;

@@ -101,8 +101,8 @@ void read_all(std::istream& input, Inbox& inbox) {
     if (frame.status == transport::Frame::Status::malformed) continue;
     Arrived item = arrived(transport::read_message(frame.body));
     // Nothing after exit is handled, so the reader ends there and the session can wait for it.
-    const bool exit = item.message.kind == Message::Kind::notification &&
-                      item.message.method == "exit";
+    const bool exit =
+        item.message.kind == Message::Kind::notification && item.message.method == "exit";
     inbox.push(std::move(item));
     if (exit) break;
   }

@@ -118,7 +118,10 @@ Json result_response(const Json& id, Json result) {
 
 std::string result_body(const Json& id, std::string_view result_json) {
   std::string body = R"({"id":)";
-  body.append(id.dump(-1, ' ', false, Json::error_handler_t::replace)).append(R"(,"jsonrpc":"2.0","result":)").append(result_json).append("}");
+  body.append(id.dump(-1, ' ', false, Json::error_handler_t::replace))
+      .append(R"(,"jsonrpc":"2.0","result":)")
+      .append(result_json)
+      .append("}");
   return body;
 }
 
