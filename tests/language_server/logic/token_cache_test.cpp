@@ -1,7 +1,7 @@
 // The tokens kept line by line, and those of a few lines, are the tokens of a walk of the whole
 // document: after edits of one line at a time, from documents of random lines of markup, in
-// every encoding. Most documents have no errors, where lines are reused or walked alone; the
-// broken ones are walked whole.
+// every encoding. In most documents lines are independent, and are reused or walked alone; the
+// others are walked whole.
 #include "logic/token_cache.hpp"
 
 #include <gtest/gtest.h>
@@ -27,18 +27,21 @@ constexpr std::array<const char*, 12> pieces = {"_b_",
                                                 ">(%[a][t][h])<",
                                                 ">($[a][s])<",
                                                 "text ",
-                                                " ~ x",
+                                                "text",
                                                 "\xF0\x9F\x98\x80",
                                                 "\xC3\xA9",
                                                 "  ",
                                                 "_b <c> *i*_"};
 constexpr std::array<const char*, 6> breakers = {"_", "*", "<", ">", "]", "("};
+// A `~` inside a line, which can open a list item that runs on into the next line.
+constexpr std::array<const char*, 3> runs_on = {" ~ x", "<c>~ y", ">($[a][s])<~ z"};
 
 std::string random_line(std::mt19937& random) {
   std::string line = starts[random() % starts.size()];
   const std::size_t count = random() % 5;
   for (std::size_t i = 0; i < count; ++i) line += pieces[random() % pieces.size()];
   if (random() % 100 == 0) line += breakers[random() % breakers.size()];
+  if (random() % 100 == 0) line += runs_on[random() % runs_on.size()];
   return line;
 }
 
@@ -63,7 +66,7 @@ void check_then_mark(Document& document) {
 
 TEST(TokenCache, LineByLineAfterEditsIsTheWholeWalk) {
   std::mt19937 random(7);
-  int valid_edits = 0;
+  int independent_edits = 0;
   for (const PositionEncoding encoding :
        {PositionEncoding::utf16, PositionEncoding::utf8, PositionEncoding::utf32}) {
     for (int round = 0; round < 40; ++round) {
@@ -88,29 +91,38 @@ TEST(TokenCache, LineByLineAfterEditsIsTheWholeWalk) {
             kind == 2 ? TextPosition{line + 1, 0} : TextPosition{line, 1u << 20};
         document.replace_range({{line, 0}, end}, replacement, encoding);
         check_then_mark(document);
-        valid_edits += document.known_valid() ? 1 : 0;
+        independent_edits += lines_are_independent(document) ? 1 : 0;
         SCOPED_TRACE(document.text());
         const std::vector<std::uint32_t> whole = semantic_tokens(document, encoding);
         ASSERT_EQ(cache.tokens(document, encoding), whole);
         const std::size_t first = random() % document.lines().line_count();
         const std::size_t last = first + random() % 4;
         ASSERT_EQ(line_tokens(document, encoding, first, last), lines_of(whole, first, last));
+        if (::testing::Test::HasFailure()) return;
       }
     }
   }
-  EXPECT_GT(valid_edits, 300) << "too few documents without errors to reuse lines in";
+  EXPECT_GT(independent_edits, 150) << "too few documents whose lines can be reused";
 }
 
-// Documents whose errors look past their line, or whose comment runs past a lone carriage
-// return: a line of them walked alone would be coloured otherwise.
-TEST(TokenCache, LinesOfBrokenDocumentsAreColouredAsInTheWholeDocument) {
-  for (const std::string text : {"text *>\n>(%[a][t][h])<\n", "a _b\nc_ d\n", "# a\rb\n<c>\n",
-                                 "x >($[a]\n[b])< *i*\n", "*a <b\n>c* d\n"}) {
+// Documents whose errors look past their line, whose comment runs past a lone carriage return,
+// or whose list item inside a line runs on into the next: a line of them walked alone would be
+// coloured otherwise.
+TEST(TokenCache, LinesThatDependOnOthersAreColouredAsInTheWholeDocument) {
+  for (const std::string text :
+       {"text *>\n>(%[a][t][h])<\n", "a _b\nc_ d\n", "# a\rb\n<c>\n", "x >($[a]\n[b])< *i*\n",
+        "*a <b\n>c* d\n", "_a <c>~ x\nb_ c\n", "<3<3 >($[a][s])<~ x\n~ y\n<3 z\n"}) {
     SCOPED_TRACE(text);
-    Document document(text, 1);
+    // Known lines first, then the case typed in at the start: the caches reuse the known ones.
+    std::string plain;
+    for (int line = 0; line < 80; ++line) plain += "plain text\n";
+    Document document(plain, 1);
+    check_then_mark(document);
+    TokenCache cache;
+    cache.tokens(document, PositionEncoding::utf16);
+    document.replace_range({{0, 0}, {0, 0}}, text, PositionEncoding::utf16);
     check_then_mark(document);
     const std::vector<std::uint32_t> whole = semantic_tokens(document, PositionEncoding::utf16);
-    TokenCache cache;
     EXPECT_EQ(cache.tokens(document, PositionEncoding::utf16), whole);
     for (std::size_t line = 0; line < document.lines().line_count(); ++line) {
       EXPECT_EQ(line_tokens(document, PositionEncoding::utf16, line, line),

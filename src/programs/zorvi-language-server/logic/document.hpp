@@ -17,6 +17,13 @@ class Document {
   const std::string& text() const { return text_; }
   std::int64_t version() const { return version_; }
   const LineIndex& lines() const { return lines_; }
+  // The line's text with its line break.
+  std::string_view line_text(std::size_t line) const {
+    const std::size_t begin = lines_.line_start(line);
+    const std::size_t end =
+        line + 1 < lines_.line_count() ? lines_.line_start(line + 1) : text_.size();
+    return std::string_view(text_).substr(begin, end - begin);
+  }
   PositionConverter converter(PositionEncoding encoding) const {
     return PositionConverter(text_, lines_, encoding);
   }

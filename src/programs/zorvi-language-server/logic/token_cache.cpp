@@ -14,26 +14,23 @@ namespace {
 
 constexpr std::size_t numbers_per_token = 5;
 
-// A line's text with its line break: what its tokens depend on.
-std::string_view line_text(const Document& document, std::size_t line) {
-  const LineIndex& lines = document.lines();
-  const std::size_t begin = lines.line_start(line);
-  const std::size_t end =
-      line + 1 < lines.line_count() ? lines.line_start(line + 1) : document.text().size();
-  return std::string_view(document.text()).substr(begin, end - begin);
-}
-
-// A lone carriage return ends a line for the editor, but not a comment for the walk.
-bool ends_with_lone_carriage_return(const Document& document, std::size_t line) {
-  const std::size_t end = document.lines().line_end(line);
-  const std::string& text = document.text();
-  return end < text.size() && text[end] == '\r' &&
-         (end + 1 == text.size() || text[end + 1] != '\n');
-}
-
 bool by_hash(const auto& a, const auto& b) { return a.hash < b.hash; }
 
 }  // namespace
+
+bool lines_are_independent(const Document& document) {
+  if (!document.known_valid()) return false;
+  const std::string& text = document.text();
+  // A `~` after the start of a line can open a list item inside the line's text, which runs on
+  // over the line break into the next line.
+  for (std::size_t at = text.find('~'); at != std::string::npos; at = text.find('~', at + 1)) {
+    if (at > 0 && text[at - 1] != '\n' && text[at - 1] != '\r') return false;
+  }
+  for (std::size_t at = text.find('\r'); at != std::string::npos; at = text.find('\r', at + 1)) {
+    if (at + 1 == text.size() || text[at + 1] != '\n') return false;
+  }
+  return true;
+}
 
 std::vector<std::uint32_t> line_tokens(const Document& document, PositionEncoding encoding,
                                        std::size_t first_line, std::size_t last_line) {
@@ -43,12 +40,7 @@ std::vector<std::uint32_t> line_tokens(const Document& document, PositionEncodin
   const std::size_t begin = lines.line_start(first_line);
   const std::size_t end =
       last_line + 1 < lines.line_count() ? lines.line_start(last_line + 1) : document.text().size();
-  // The line before counts too: a comment it holds runs past a lone carriage return.
-  bool independent_lines = document.known_valid();
-  for (std::size_t line = first_line > 0 ? first_line - 1 : 0;
-       independent_lines && line <= last_line; ++line) {
-    independent_lines = !ends_with_lone_carriage_return(document, line);
-  }
+  const bool independent_lines = lines_are_independent(document);
   if (!independent_lines) {
     return semantic_tokens(document, encoding, TextRange{{first_line, 0}, {last_line + 1, 0}});
   }
@@ -67,15 +59,11 @@ const TokenCache::Line* TokenCache::find(std::uint64_t hash) const {
 const std::vector<std::uint32_t>& TokenCache::tokens(const Document& document,
                                                      PositionEncoding encoding) {
   const std::size_t count = document.lines().line_count();
-  bool lone_carriage_return = false;
-  for (std::size_t line = 0; line < count && !lone_carriage_return; ++line) {
-    lone_carriage_return = ends_with_lone_carriage_return(document, line);
-  }
-  const bool independent_lines = document.known_valid() && !lone_carriage_return;
+  const bool independent_lines = lines_are_independent(document);
   std::vector<std::uint64_t> hashes(independent_lines ? count : 0);
   std::size_t missing = 0;
   for (std::size_t line = 0; line < hashes.size(); ++line) {
-    hashes[line] = std::hash<std::string_view>{}(line_text(document, line));
+    hashes[line] = std::hash<std::string_view>{}(document.line_text(line));
     missing += find(hashes[line]) == nullptr ? 1 : 0;
   }
 
@@ -106,7 +94,7 @@ const std::vector<std::uint32_t>& TokenCache::tokens(const Document& document,
                     data_.begin() + static_cast<std::ptrdiff_t>(known->begin + known->size));
       } else {
         const std::vector<std::uint32_t> own =
-            semantic_tokens(Document(std::string(line_text(document, line)), 0), encoding);
+            semantic_tokens(Document(std::string(document.line_text(line)), 0), encoding);
         data.insert(data.end(), own.begin(), own.end());
       }
       // A line's first token is placed from the last token's line; the others follow it.

@@ -1,8 +1,8 @@
 // Semantic tokens kept line by line across edits. In a document without errors a line's tokens
-// depend on its text alone (no span, code, image or link crosses a line break), so after an
-// edit only the lines whose text is new are walked again; the rest are copied from the last
-// tokens. An error can look past its line and the walk recovers lines later, so a document with
-// errors, or not known to have none, is walked whole.
+// mostly depend on its text alone (no span, code, image or link crosses a line break), so after
+// an edit only the lines whose text is new are walked again; the rest are copied from the last
+// tokens. Where a line may depend on others (see lines_are_independent: an error looks past its
+// line, and a list item inside a line runs on into the next), the document is walked whole.
 #pragma once
 
 #include <cstddef>
@@ -14,16 +14,22 @@
 
 namespace zorvi::language_server {
 
-// The tokens of the lines [first_line, last_line], placed as in the whole document's. In a
-// document known to have no errors only those lines are walked; otherwise the walk starts at
-// the document's beginning and stops after them.
+// Whether each line of the document may be walked as a source of its own: it is known to have no
+// errors, no `~` stands after the start of a line (it can open a list item inside the line's
+// text, which runs on into the next line), and no line ends with a lone carriage return, which
+// ends a line for the editor but not a comment for the walk.
+bool lines_are_independent(const Document& document);
+
+// The tokens of the lines [first_line, last_line], placed as in the whole document's. When the
+// lines are independent only those lines are walked; otherwise the walk starts at the
+// document's beginning and stops after them.
 std::vector<std::uint32_t> line_tokens(const Document& document, PositionEncoding encoding,
                                        std::size_t first_line, std::size_t last_line);
 
 class TokenCache {
  public:
   // The document's tokens, the same as semantic_tokens(document, encoding); they stay here, as
-  // last(), until the next call. Lines are reused only when document.known_valid().
+  // last(), until the next call. Lines are reused only when lines_are_independent(document).
   const std::vector<std::uint32_t>& tokens(const Document& document, PositionEncoding encoding);
   const std::vector<std::uint32_t>& last() const { return data_; }
 
