@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "markup/grammar.hpp"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #define ZORVI_SCAN_X86 1
@@ -16,7 +18,7 @@
 namespace zorvi::core {
 namespace {
 
-constexpr std::string_view kNonText = "\n\r#$%()*<>[]_";
+using grammar::kNonText;
 
 constexpr std::array<bool, 256> make_non_text_table() {
   std::array<bool, 256> table{};
@@ -78,6 +80,21 @@ inline std::size_t scan_blocks(const unsigned char* bytes, std::size_t size, std
 // One bit per byte of 16, set for the non-text bytes. Plain SSE2 has no byte shuffle, so the
 // thirteen bytes are tested as two ranges, one pair that differs in one bit, and five single
 // bytes: eleven tests where comparing each byte would take thirteen.
+// The SSE2 tests below, one byte at a time: they must find exactly the non-text bytes.
+constexpr bool sse2_tests_find(unsigned byte) {
+  const auto in_three_from = [byte](unsigned lo) { return byte >= lo && byte < lo + 3; };
+  return byte == '\n' || byte == '\r' || in_three_from('#') || in_three_from('(') ||
+         (byte | 0x02) == '>' || byte == '[' || byte == ']' || byte == '_';
+}
+constexpr bool sse2_tests_match_the_grammar() {
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    if (sse2_tests_find(byte) != kIsNonText[byte]) return false;
+  }
+  return true;
+}
+static_assert(sse2_tests_match_the_grammar(),
+              "the SSE2 tests must find the grammar's non-text bytes");
+
 std::uint32_t classify_sse2(const unsigned char* block) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
   const auto equals = [&v](int byte) {

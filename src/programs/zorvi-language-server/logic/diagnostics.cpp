@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "library/internal.hpp"
 #include "zorvi/zorvi.hpp"
 
 namespace zorvi::language_server {
@@ -13,7 +14,7 @@ namespace {
 // Opening markers are one character (`_`, `*`, `<`) or the four bytes `>(%[` and `>($[`.
 std::size_t marker_end(std::string_view text, std::size_t offset) {
   if (offset >= text.size()) return text.size();
-  if (text[offset] == '>') return std::min(offset + 4, text.size());
+  if (text[offset] == '>') return std::min(offset + internal::kLinkedItemOpening, text.size());
   return offset + 1;
 }
 
