@@ -117,9 +117,16 @@ for (const entry of ['require', 'import', 'default import']) {
       }
     });
 
-    test('holds the safe-mode table', () => {
+    test('holds the safe-mode table, from strings, bytes and strings with lone surrogates', () => {
       for (const testCase of safeDocuments) {
-        assert.deepEqual(zorvi().compile(testCase.source), { ok: true, html: testCase.html }, testCase.name);
+        const sources = [testCase.source, new TextEncoder().encode(testCase.source)];
+        // A lone surrogate of either half reaches the module as U+FFFD.
+        if (testCase.source.includes('\uFFFD')) {
+          sources.push(testCase.source.replace('\uFFFD', '\uD800').replaceAll('\uFFFD', '\uDFFF'));
+        }
+        for (const source of sources) {
+          assert.deepEqual(zorvi().compile(source), { ok: true, html: testCase.html }, testCase.name);
+        }
       }
     });
 
@@ -137,17 +144,27 @@ for (const entry of ['require', 'import', 'default import']) {
       const result = zorvi().compile(source, { unsafe: true });
       assert.equal(result.ok, true);
       assert.equal(result.html.length, source.length / line.length * '<p>Some <strong>bold</strong> and <i>italic</i> text with <code>code</code> and é.</p>'.length);
+      // Large HTML with and without characters beyond ASCII, as the module wrote its bytes.
+      for (const text of [source, source.replaceAll('é', 'e')]) {
+        assert.equal(zorvi().compile(text, { unsafe: true }).html,
+          new TextDecoder().decode(zorvi().compileToBytes(text, { unsafe: true }).html));
+      }
     });
 
     test('encodes strings of three- and four-byte characters whole, lone surrogates as U+FFFD', () => {
-      // More UTF-8 than a byte and a half a character: the encoder needs its second block.
-      for (const text of ['東京 '.repeat(40_000), `${'🙂'.repeat(60_000)} _b_`, 'a\uD800b', `${'x'.repeat(20)}${'東'.repeat(20)}`]) {
+      // More UTF-8 than a byte and a half a character: TextEncoder, where it encodes, needs its
+      // second block.
+      // Pairs and lone halves also fall on either side of a sixteen-unit step.
+      const texts = ['東京 '.repeat(40_000), `${'🙂'.repeat(60_000)} _b_`, 'a\uD800b', `${'x'.repeat(20)}${'東'.repeat(20)}`,
+        `${'x'.repeat(15)}🙂${'y'.repeat(14)}\uD800`, `\uDC00${'é'.repeat(17)}\uD800\uD800\uDC00${'z'.repeat(40)}`];
+      for (const text of texts) {
         const source = `${text}\n`;
         const html = zorvi().compile(source).html;
         assert.equal(html, zorvi().compile(new TextEncoder().encode(source)).html);
         assert.equal(html.length, text.replace(' _b_', ' <strong>b</strong>').length + '<p></p>'.length);
-        assert.ok(!html.includes('\uD800'));
+        assert.ok(html.isWellFormed());
       }
+      assert.deepEqual(zorvi().compile('a\uD800'), zorvi().compile(new TextEncoder().encode('a\uFFFD')));
     });
 
     test('refuses a source that is neither a string nor bytes', () => {

@@ -32,6 +32,12 @@ const encoder = new TextEncoder();
 // ignoreBOM keeps a leading U+FEFF: the text is given back exactly as the module wrote it.
 const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
 
+// Node.js's Buffer copies a string's UTF-16 into memory, and makes a string of one-byte text or
+// of UTF-16, with one copy each, several times faster than it encodes or decodes UTF-8; the
+// module converts between UTF-16 and UTF-8. Browsers use TextEncoder and TextDecoder.
+const NodeBuffer = typeof globalThis.Buffer === 'function' && typeof globalThis.process === 'object'
+  && typeof globalThis.process.versions?.node === 'string' ? globalThis.Buffer : null;
+
 let wasm = null;
 let loading = null;
 let loadFailure = null;
@@ -176,9 +182,10 @@ function guarded(call) {
   }
 }
 
-function reserve(module, call, sourceBytes) {
+// `scratch` is what the source's encoding needs besides its own bytes.
+function reserve(module, call, sourceBytes, scratch = 0) {
   const { room, html } = CALLS[call];
-  if (!module._zorvi_wasm_reserve(sourceBytes, Math.ceil(sourceBytes * room) + 4096, html)) {
+  if (!module._zorvi_wasm_reserve(sourceBytes, Math.ceil(sourceBytes * room) + scratch + 4096, html)) {
     throw new Error('zorvi: out of memory');
   }
 }
@@ -194,7 +201,20 @@ function withSource(text, kind, call) {
   let flags = 0;
   return guarded(() => {
     try {
-      if (typeof text === 'string') {
+      if (typeof text === 'string' && NodeBuffer) {
+        // The string's UTF-16 goes into the last two thirds of a block of three bytes a code
+        // unit, the most UTF-8 it can make, and the module writes that UTF-8 from the start of
+        // the block, never reaching a unit it has not read.
+        const units = text.length;
+        const offset = units + (units & 1);
+        const capacity = offset + 2 * units;
+        reserve(module, kind, units, capacity - units);
+        pointer = module._malloc(capacity || 1);
+        if (!pointer) throw new Error('zorvi: out of memory');
+        NodeBuffer.from(module.HEAPU8.buffer, pointer + offset, 2 * units).write(text, 'utf16le');
+        length = module._zorvi_wasm_utf8_from_utf16(pointer + offset, units, pointer);
+        flags = OPT_VALID_UTF8;
+      } else if (typeof text === 'string') {
         // Most text needs little more than a byte a character; what does not fit is encoded
         // into a second, large enough block.
         let capacity = text.length + (text.length >> 1) + 16;
@@ -299,8 +319,18 @@ function compileWith(text, options, readHtml) {
   });
 }
 
+// The HTML as a string. HTML that is all ASCII (the module looks) reads one byte a character;
+// other HTML is read as the UTF-16 that the module writes from it.
+function readHtml(module, address, length) {
+  if (!NodeBuffer) return readString(module, address, length);
+  const units = module._zorvi_wasm_utf16(address, length, scratchWord);
+  const { buffer } = module.HEAPU8;
+  if (!units) return NodeBuffer.from(buffer, address, length).toString('ascii');
+  return NodeBuffer.from(buffer, units, 2 * word(module, scratchWord)).toString('utf16le');
+}
+
 function compile(text, options) {
-  return compileWith(text, options, readString);
+  return compileWith(text, options, readHtml);
 }
 
 // The HTML as UTF-8 bytes, copied once out of wasm memory, for output that goes to a file or a
