@@ -73,6 +73,7 @@ let waiting = false;
 let sinceSent = null;
 let lastHtml = null;
 let compiledOnce = false;
+let repliedVersion = -1;
 
 function requestCompile() {
   if (busy) {
@@ -104,6 +105,7 @@ let coloursChecked = false;
 
 worker.onmessage = ({ data: reply }) => {
   busy = false;
+  repliedVersion = reply.version;
   if (reply.loadFailure) {
     compilerFailed(reply.loadFailure);
     return;
@@ -208,6 +210,10 @@ window.playground = Object.freeze({
   },
   get lineSeparator() {
     return view.state.lineBreak;
+  },
+  // True once the text as it is now has been compiled and shown.
+  get idle() {
+    return !busy && repliedVersion === documentVersion && !preview.loading;
   },
 });
 
