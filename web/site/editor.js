@@ -74,4 +74,5 @@ export function setDocument(view, text, userEvent) {
   });
 }
 
-export const documentText = (view) => view.state.doc.toString();
+// The text with its own line breaks (the document's toString would join its lines with LF).
+export const documentText = (view) => view.state.sliceDoc();

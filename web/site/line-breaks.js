@@ -7,11 +7,19 @@ export function lineSeparatorOf(text) {
   return !text.includes('\n') && text.includes('\r') ? '\r' : '\n';
 }
 
-// Enter on a line that ends in CR (a CRLF document) breaks it with CRLF too.
+// Enter on a line that ends in CR (a CRLF document) breaks it with CRLF too. At the end of such
+// a line the new break goes before its CR, which then ends the new line.
 export function insertLineBreakLikeLine(view) {
   const { state } = view;
-  const line = state.doc.lineAt(state.selection.main.head);
-  if (state.lineBreak !== '\n' || !line.text.endsWith('\r') || state.readOnly) return false;
-  view.dispatch(state.update(state.replaceSelection('\r\n'), { scrollIntoView: true, userEvent: 'input' }));
+  const { head, empty } = state.selection.main;
+  const line = state.doc.lineAt(head);
+  if (state.lineBreak !== '\n' || !line.text.endsWith('\r') || state.readOnly || state.selection.ranges.length > 1) {
+    return false;
+  }
+  const at = empty && head === line.to ? head - 1 : null;
+  const transaction = at === null
+    ? state.update(state.replaceSelection('\r\n'), { scrollIntoView: true, userEvent: 'input' })
+    : state.update({ changes: { from: at, insert: '\r\n' }, selection: { anchor: at + 2 }, scrollIntoView: true, userEvent: 'input' });
+  view.dispatch(transaction);
   return true;
 }

@@ -361,11 +361,12 @@ $('download-html').addEventListener('click', downloadHtml);
 const helpDialog = $('help-dialog');
 $('help').addEventListener('click', () => helpDialog.showModal());
 
+// Keys as `[Shift-]key` with a letter in lower case, pressed with Ctrl or Cmd.
 const shortcuts = {
   s: saveSource,
   o: openPicker,
   Enter: share,
-  H: () => setView(settings.view === 'source' ? 'preview' : 'source'),
+  'Shift-h': () => setView(settings.view === 'source' ? 'preview' : 'source'),
 };
 document.addEventListener('keydown', (event) => {
   if (event.key === 'F1') {
@@ -374,8 +375,8 @@ document.addEventListener('keydown', (event) => {
     return;
   }
   if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
-  const key = event.shiftKey && event.key.length === 1 ? event.key.toUpperCase() : event.key;
-  const action = event.shiftKey === (key === 'H') ? shortcuts[key] : undefined;
+  const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
+  const action = shortcuts[`${event.shiftKey ? 'Shift-' : ''}${key}`];
   if (!action) return;
   event.preventDefault();
   event.stopPropagation();
