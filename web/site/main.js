@@ -27,8 +27,12 @@ const elements = {
 
 const settings = { unsafe: false, view: 'preview', theme: 'system', split: 50, pane: 'source', ...loadSettings() };
 const remember = (changes) => saveSettings(Object.assign(settings, changes));
+// A message the visitor caused (a share, a file) stays until the text changes; the compile's
+// own status never replaces it.
+let messageVersion = -1;
 const say = (text) => {
   elements.status.textContent = text;
+  messageVersion = documentVersion;
 };
 
 // ---- The first text: a share link's, else the saved one, else the first example. ----
@@ -150,8 +154,8 @@ function showReply(reply) {
   showDiagnostics(view, elements.diagnostics, diagnostics, reply.truncated);
   const count = diagnostics.length;
   elements.errorCount.textContent = count ? `(${count}${reply.truncated ? '+' : ''})` : '';
-  if (reply.version === documentVersion) {
-    say(reply.ok ? `Compiled in ${reply.compileMs.toFixed(1)} ms`
+  if (reply.version === documentVersion && messageVersion !== documentVersion) {
+    elements.status.textContent = (reply.ok ? `Compiled in ${reply.compileMs.toFixed(1)} ms`
       : `${count}${reply.truncated ? '+' : ''} error${count === 1 ? '' : 's'}`);
   }
 }
