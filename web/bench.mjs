@@ -21,7 +21,7 @@ const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || 
 try {
   const page = await browser.newPage();
   await page.goto(server.url);
-  await page.locator('.cm-content').waitFor();
+  await page.locator('#editor .cm-content').waitFor();
 
   // The worker's own compile time (compileMs) and the round trip through postMessage.
   const compileTimes = await page.evaluate(async ({ documents, runs }) => {
@@ -50,7 +50,7 @@ try {
   // Keystroke to preview: from the keydown to the iframe's load of the new HTML.
   const large = sized(200_000);
   const typing = await browser.newPage();
-  await typing.goto(server.url + encodeShareFragment(large));
+  await typing.goto(server.url + await encodeShareFragment(large));
   await typing.frameLocator('#preview').locator('li').nth(10).waitFor({ state: 'attached' });
   await typing.evaluate(() => {
     window.benchmark = { keys: [], loads: [], edits: [] };
@@ -59,9 +59,9 @@ try {
     // The editor's own response: its first DOM change after the key.
     new MutationObserver(() => {
       if (window.benchmark.edits.length < window.benchmark.keys.length) window.benchmark.edits.push(performance.now());
-    }).observe(document.querySelector('.cm-content'), { subtree: true, childList: true, characterData: true });
+    }).observe(document.querySelector('#editor .cm-content'), { subtree: true, childList: true, characterData: true });
   });
-  await typing.locator('.cm-content').click();
+  await typing.locator('#editor .cm-content').click();
   await typing.keyboard.press('Control+End');
   const latencies = [];
   const editLatencies = [];

@@ -215,6 +215,10 @@ window.playground = Object.freeze({
   get lineSeparator() {
     return view.state.lineBreak;
   },
+  // What the HTML source view holds.
+  get shownSource() {
+    return sourceView.view.state.sliceDoc();
+  },
   // True once the text as it is now has been compiled and shown.
   get idle() {
     return !busy && repliedVersion === documentVersion && !preview.loading;
