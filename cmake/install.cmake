@@ -1,5 +1,8 @@
-# Install rules (ZORVI_INSTALL): the zorvi command and its manual, the library with its headers,
+# Install rules (ZORVI_INSTALL): the programs and their manuals, the library with its headers,
 # its CMake package (find_package(zorvi CONFIG) gives zorvi::zorvi) and its pkg-config file.
+# Components: zorvi_runtime (the programs), zorvi_library (the shared library) and
+# zorvi_development (headers, archive, packages, manual 3), one Debian package each
+# (cmake/package.cmake).
 include(CMakePackageConfigHelpers)
 
 set(ZORVI_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/zorvi
@@ -7,23 +10,53 @@ set(ZORVI_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/zorvi
 set(ZORVI_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig
     CACHE STRING "Where zorvi.pc is installed, relative to the prefix")
 
-# The command is built only when something needs it if Zorvi was added by another project, so
-# there only the library's package is installed.
+# Manual pages are installed compressed, as distributions ship them and man(1) reads them.
+find_program(ZORVI_GZIP gzip REQUIRED)
+set(zorvi_man_outputs "")
+function(zorvi_install_man page component)
+  string(REGEX MATCH "[0-9]$" section "${page}")
+  set(compressed ${PROJECT_BINARY_DIR}/man/${page}.gz)
+  add_custom_command(OUTPUT ${compressed}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+    COMMAND ${ZORVI_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/man/${page} > ${compressed}
+    DEPENDS ${PROJECT_SOURCE_DIR}/man/${page}
+    VERBATIM)
+  install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section}
+          COMPONENT ${component})
+  set(zorvi_man_outputs ${zorvi_man_outputs} ${compressed} PARENT_SCOPE)
+endfunction()
+
+# The programs are built only when something needs them if Zorvi was added by another project,
+# so there only the library's package is installed.
 if(PROJECT_IS_TOP_LEVEL)
-  install(TARGETS zorvi RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT zorvi_runtime)
-  install(FILES ${PROJECT_SOURCE_DIR}/man/zorvi.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
-          COMPONENT zorvi_runtime)
-  install(FILES ${PROJECT_SOURCE_DIR}/man/zorvi-web.7 DESTINATION ${CMAKE_INSTALL_MANDIR}/man7
-          COMPONENT zorvi_runtime)
+  install(TARGETS zorvi_command RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT zorvi_runtime)
+  zorvi_install_man(zorvi.1 zorvi_runtime)
+  zorvi_install_man(zorvi-web.7 zorvi_runtime)
+  if(TARGET zorvi-check)
+    install(TARGETS zorvi-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+            COMPONENT zorvi_runtime)
+    zorvi_install_man(zorvi-check.1 zorvi_runtime)
+  endif()
+  if(TARGET zorvi-language-server)
+    install(TARGETS zorvi-language-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+            COMPONENT zorvi_runtime)
+    zorvi_install_man(zorvi-language-server.1 zorvi_runtime)
+  endif()
 endif()
-install(TARGETS zorvi_library EXPORT zorviTargets
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT zorvi_runtime
+set(zorvi_installed_libraries zorvi_library)
+if(TARGET zorvi_library_archive)
+  list(APPEND zorvi_installed_libraries zorvi_library_archive)
+endif()
+install(TARGETS ${zorvi_installed_libraries} EXPORT zorviTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT zorvi_library
           NAMELINK_COMPONENT zorvi_development
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT zorvi_development
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT zorvi_runtime
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT zorvi_library
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/zorvi
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT zorvi_development)
+install(FILES ${PROJECT_BINARY_DIR}/include/zorvi/version.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zorvi COMPONENT zorvi_development)
 
 install(EXPORT zorviTargets NAMESPACE zorvi:: DESTINATION ${ZORVI_INSTALL_CMAKEDIR}
         COMPONENT zorvi_development)
@@ -71,9 +104,11 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/zorvi.pc.in ${PROJECT_BINARY_DIR}/zorvi
 install(FILES ${PROJECT_BINARY_DIR}/zorvi.pc DESTINATION ${ZORVI_INSTALL_PKGCONFIGDIR}
         COMPONENT zorvi_development)
 
-install(FILES ${PROJECT_SOURCE_DIR}/man/zorvi.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
-        COMPONENT zorvi_development)
-install(FILES ${PROJECT_SOURCE_DIR}/man/zorvi.5 DESTINATION ${CMAKE_INSTALL_MANDIR}/man5
-        COMPONENT zorvi_runtime)
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
-        COMPONENT zorvi_runtime)
+zorvi_install_man(zorvi.3 zorvi_development)
+zorvi_install_man(zorvi.5 zorvi_runtime)
+add_custom_target(zorvi_man_pages ALL DEPENDS ${zorvi_man_outputs})
+# Debian packages carry the licence as their copyright files instead (cmake/package.cmake).
+if(NOT ZORVI_DEBIAN_PACKAGE)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
+          COMPONENT zorvi_runtime)
+endif()

@@ -8,7 +8,7 @@ source scripts/debian_packages.sh
 
 install_missing cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev \
   python3 pkg-config nlohmann-json3-dev neovim nodejs chromium emscripten libmd4c-html0-dev \
-  cmark valgrind
+  cmark valgrind dpkg-dev lintian
 # Some nodejs packages (NodeSource's) bring their own npm and conflict with Debian's.
 command -v npm >/dev/null || install_missing npm
 

@@ -14,6 +14,9 @@
 
 #include <stddef.h>
 
+/* ZORVI_VERSION_MAJOR, _MINOR, _PATCH and ZORVI_VERSION_STRING. */
+#include "zorvi/version.h"
+
 #if defined(_WIN32) || !defined(__GNUC__)
 #define ZORVI_API
 #else
@@ -24,10 +27,6 @@
 extern "C" {
 #endif
 
-#define ZORVI_VERSION_MAJOR 0
-#define ZORVI_VERSION_MINOR 3
-#define ZORVI_VERSION_PATCH 0
-#define ZORVI_VERSION_STRING "0.3.0"
 
 /* Options, one bit each; combine them with '|'.
  *   ZORVI_OPT_DEFAULT     safe output: text escaped, dangerous URLs dropped
@@ -196,7 +195,7 @@ ZORVI_API zorvi_result* zorvi_render(const char* text, size_t length, unsigned o
 
 /* ---- Version ------------------------------------------------------------------------------ */
 
-/* "0.3.0". */
+/* ZORVI_VERSION_STRING, the version of the library linked, which may differ from the header's. */
 ZORVI_API const char* zorvi_version(void);
 
 #ifdef __cplusplus

@@ -30,14 +30,20 @@ if(NOT CHECK_SUBPROJECT)
   return()
 endif()
 
+# The program the project installs runs without any library of Zorvi's: added as a subproject,
+# the library is static.
+execute_process(COMMAND readelf -d ${BINARY}/consumer OUTPUT_VARIABLE dynamic)
+if(dynamic MATCHES "libzorvi")
+  message(FATAL_ERROR "the consumer needs a shared libzorvi at run time:\n${dynamic}")
+endif()
+
 # Every program and library the build made, outside CMake's own scratch directories.
 file(GLOB_RECURSE outputs LIST_DIRECTORIES false RELATIVE ${BINARY} ${BINARY}/*)
-list(FILTER outputs EXCLUDE REGEX "(^|/)CMakeFiles/")
+list(FILTER outputs EXCLUDE REGEX "(^|/)(CMakeFiles/|Makefile$)")
 list(FILTER outputs INCLUDE REGEX "(^|/)([^./]+|lib[^/]*\\.(a|so[.0-9]*))$")
 list(SORT outputs)
 # The core's archive is made on the way: its objects are the library's.
-set(expected consumer zorvi/src/libzorvi_core.a zorvi/src/library/libzorvi.so
-             zorvi/src/library/libzorvi.so.0 zorvi/src/library/libzorvi.so.0.3.0)
+set(expected consumer zorvi_source/src/libzorvi_core.a zorvi_source/src/library/libzorvi.a)
 list(SORT expected)
 if(NOT outputs STREQUAL expected)
   message(FATAL_ERROR "the build made \"${outputs}\", expected \"${expected}\"")

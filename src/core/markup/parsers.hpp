@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "markup/document.hpp"
-#include "markup/inline_parser.hpp"
+#include "markup/grammar.hpp"
 #include "markup/lexer.hpp"
 #include "support/result.hpp"
 
@@ -53,6 +53,29 @@ inline Construct construct_closed_by(TokenType closer) {
   if (closer == TokenType::BoldText) return Construct::Bold;
   if (closer == TokenType::ItalicText) return Construct::Italic;
   return Construct::ListItem;
+}
+
+// Why a token that starts no inline element fails where one must start, inside `innermost`.
+inline Failure not_inline_failure(TokenType found, Construct innermost) {
+  switch (found) {
+    case TokenType::UserComment:
+      return Failure::CommentInLine;
+    case TokenType::HeadingMarker:
+      return Failure::HeadingMarkerInLine;
+    case TokenType::NewLine:
+      if (innermost == Construct::Bold) return Failure::LineBreakInBold;
+      if (innermost == Construct::Italic) return Failure::LineBreakInItalic;
+      return Failure::LineBreakOutsideSpan;
+    default:
+      return Failure::StrayMarker;
+  }
+}
+
+// Why a code, image or link sequence fails at `step`.
+inline Failure sequence_failure(Construct construct, std::uint8_t step) {
+  if (construct == Construct::Code)
+    return step <= 1 ? Failure::CodeWithoutText : Failure::CodeUnclosed;
+  return construct == Construct::Image ? Failure::IncompleteImage : Failure::IncompleteLink;
 }
 
 }  // namespace parsing
@@ -106,10 +129,8 @@ class Parser {
     return true;
   }
 
-  bool fail_outside_element(const char* message) {
-    failure_ = FailureContext{};
-    message_ = message;
-    return false;
+  bool fail_outside_element(Failure cause, std::string message) {
+    return fail_in(FailureContext{Construct::None, 0, 0, cause}, std::move(message));
   }
   bool fail_in(const FailureContext& context, std::string message) {
     failure_ = context;
@@ -128,7 +149,9 @@ class Parser {
     for (std::size_t step = 0; step < N; ++step) {
       const TokenType type = sequence[step];
       if (stream_.exhausted() || stream_.current_type() != type) {
-        const FailureContext context{construct, opening, static_cast<std::uint8_t>(step)};
+        const auto at = static_cast<std::uint8_t>(step);
+        const FailureContext context{construct, opening, at,
+                                     parsing::sequence_failure(construct, at)};
         if (stream_.exhausted()) return fail_in(context, parsing::kEndOfStream);
         return fail_in(context, parsing::expected_token_message(type));
       }
@@ -162,7 +185,7 @@ bool Parser<Stream, Sink>::parse_code() {
     }
   }
   if (!expect_sequence(parsing::kCodeSequence, fields, Construct::Code)) return false;
-  if (!fields[0]) return fail_outside_element("Expected code.");
+  if (!fields[0]) return fail_outside_element(Failure::TokenWithoutText, "Expected code.");
   sink_.code(*fields[0]);
   return true;
 }
@@ -175,12 +198,14 @@ bool Parser<Stream, Sink>::parse_open_containers() {
   bool start_element = open_.empty();
   for (;;) {
     if (start_element) {
-      if (stream_.exhausted()) return fail_outside_element(parsing::kEndOfStream);
+      if (stream_.exhausted()) {
+        return fail_outside_element(Failure::NothingToRead, parsing::kEndOfStream);
+      }
       switch (const TokenType type = stream_.current_type()) {
         case UserString: {
           const auto text = stream_.current().text;
           stream_.advance();
-          if (!text) return fail_outside_element("Expected link text.");
+          if (!text) return fail_outside_element(Failure::TokenWithoutText, "Expected link text.");
           sink_.text(*text);
           break;
         }
@@ -201,11 +226,15 @@ bool Parser<Stream, Sink>::parse_open_containers() {
           stream_.advance();
           sink_.open_container(ContainerKind::ListItem);
           break;
-        default:
-          if (open_.empty()) return fail_outside_element(parsing::kNotInline);
-          return fail_in(FailureContext{parsing::construct_closed_by(open_.back().closer),
-                                        open_.back().opening},
-                         parsing::kNotInline);
+        default: {
+          FailureContext context;
+          if (!open_.empty()) {
+            context.construct = parsing::construct_closed_by(open_.back().closer);
+            context.opening = open_.back().opening;
+          }
+          context.cause = parsing::not_inline_failure(type, context.construct);
+          return fail_in(context, parsing::kNotInline);
+        }
       }
     }
     // Close every container whose end has come; one that goes on needs its next element.
@@ -226,9 +255,11 @@ template <typename Stream, typename Sink>
 bool Parser<Stream, Sink>::parse_list_item() {
   open_.clear();
   const std::uint64_t opening = stream_.mark();
-  if (stream_.exhausted()) return fail_outside_element(parsing::kEndOfStream);
+  if (stream_.exhausted())
+    return fail_outside_element(Failure::NothingToRead, parsing::kEndOfStream);
   if (stream_.current_type() != TokenType::Squiggly) {
-    return fail_in(FailureContext{}, parsing::expected_token_message(TokenType::Squiggly));
+    return fail_outside_element(Failure::NotAListItem,
+                                parsing::expected_token_message(TokenType::Squiggly));
   }
   stream_.advance();
   open_.push_back(OpenContainer{TokenType::NewLine, opening});
@@ -256,7 +287,9 @@ bool Parser<Stream, Sink>::parse_linked_item() {
   for (std::uint64_t offset = 0; offset < ahead.size(); ++offset) {
     const std::optional<TokenType> type = stream_.peek_type(offset);
     if (!type) {
-      return fail_in(FailureContext{Construct::LinkedItem, stream_.mark()}, parsing::kEndOfStream);
+      return fail_in(
+          FailureContext{Construct::LinkedItem, stream_.mark(), 0, Failure::TextEndsAfterAngle},
+          parsing::kEndOfStream);
     }
     ahead[offset] = *type;
   }
@@ -264,21 +297,25 @@ bool Parser<Stream, Sink>::parse_linked_item() {
   if (bracket && ahead[2] == ImageMarker) {
     std::array<std::optional<std::string_view>, 2> fields;
     if (!expect_sequence(parsing::kImageSequence, fields, Construct::Image)) return false;
-    if (!fields[0]) return fail_outside_element("Expected \"alt\" text.");
-    if (!fields[1]) return fail_outside_element("Expected a URL.");
+    if (!fields[0])
+      return fail_outside_element(Failure::TokenWithoutText, "Expected \"alt\" text.");
+    if (!fields[1]) return fail_outside_element(Failure::TokenWithoutText, "Expected a URL.");
     sink_.image(*fields[0], *fields[1]);
     return true;
   }
   if (bracket && ahead[2] == LinkMarker) {
     std::array<std::optional<std::string_view>, 3> fields;
     if (!expect_sequence(parsing::kLinkSequence, fields, Construct::Link)) return false;
-    if (!fields[0]) return fail_outside_element("Expected \"alt\" text.");
-    if (!fields[1]) return fail_outside_element("Expected link text.");
-    if (!fields[2]) return fail_outside_element("Expected a URL.");
+    if (!fields[0])
+      return fail_outside_element(Failure::TokenWithoutText, "Expected \"alt\" text.");
+    if (!fields[1]) return fail_outside_element(Failure::TokenWithoutText, "Expected link text.");
+    if (!fields[2]) return fail_outside_element(Failure::TokenWithoutText, "Expected a URL.");
     sink_.link(*fields[0], *fields[1], *fields[2]);
     return true;
   }
-  return fail_in(FailureContext{Construct::LinkedItem, stream_.mark()}, parsing::kNotLinked);
+  return fail_in(
+      FailureContext{Construct::LinkedItem, stream_.mark(), 0, Failure::AngleStartsNothing},
+      parsing::kNotLinked);
 }
 
 // heading := HeadingMarker+ inline* (NewLine | end)

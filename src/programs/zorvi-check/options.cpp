@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "zorvi/version.h"
+
 namespace check_cli {
 
 const char* const help_text =
@@ -26,7 +28,7 @@ const char* const help_text =
     "Exit status: 0 if every file passes, 1 if any file has errors,\n"
     "2 on a usage error or an unreadable file.\n";
 
-const char* const version_text = "zorvi-check 0.3.0\n";
+const char* const version_text = "zorvi-check " ZORVI_VERSION_STRING "\n";
 
 namespace {
 

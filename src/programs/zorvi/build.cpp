@@ -8,8 +8,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "library/parallel_render.hpp"
-#include "library/render_pass.hpp"
+#include "library/internal.hpp"
 #include "programs/zorvi/files.hpp"
 #include "programs/zorvi/output_path.hpp"
 #include "zorvi/zorvi.hpp"
@@ -65,7 +64,7 @@ support::Result<std::string> free_target(const std::string& source,
 IoResult<void> write_html(const std::string& target, std::string_view text) {
   return write_new_file(target, [text](int descriptor) {
     FileOutput file{descriptor, {}};
-    if (!library::render_checked(text, render_options(), write_piece, &file)) return file.failure;
+    if (!internal::render_checked(text, render_options(), write_piece, &file)) return file.failure;
     return IoResult<void>{};
   });
 }
@@ -95,14 +94,14 @@ support::Result<void> build_in_two_passes(const std::string& source,
 // and the first failure to write.
 struct UnnamedRender {
   UnnamedFile file;
-  library::UncheckedRender rendered;
+  internal::UncheckedRender rendered;
   IoResult<void> write_failure;
 };
 
 // Renders the source in one pass into the file.
 UnnamedRender render_in_one_pass(UnnamedFile file, std::string_view text) {
   FileOutput output{file.descriptor(), {}};
-  auto rendered = library::render_unchecked(text, render_options(), write_piece, &output);
+  auto rendered = internal::render_unchecked(text, render_options(), write_piece, &output);
   return UnnamedRender{std::move(file), std::move(rendered), output.failure};
 }
 
@@ -112,16 +111,16 @@ std::optional<UnnamedRender> render_unnamed(const std::string& target, std::stri
   std::optional<UnnamedFile> unnamed = UnnamedFile::create(target);
   if (!unnamed) return std::nullopt;
   FileOutput file{unnamed->descriptor(), {}};
-  switch (library::render_in_parallel(text, render_options(), write_piece, &file)) {
-    case library::ParallelRender::Rendered:
+  switch (internal::render_in_parallel(text, render_options(), write_piece, &file)) {
+    case internal::ParallelRender::Rendered:
       return UnnamedRender{std::move(*unnamed), {}, {}};
-    case library::ParallelRender::Stopped: {
-      library::UncheckedRender rendered;
+    case internal::ParallelRender::Stopped: {
+      internal::UncheckedRender rendered;
       rendered.stopped = true;
       rendered.error = first_error(text);
       return UnnamedRender{std::move(*unnamed), std::move(rendered), file.failure};
     }
-    case library::ParallelRender::Declined:
+    case internal::ParallelRender::Declined:
       break;
   }
   if (file.written == 0) return render_in_one_pass(std::move(*unnamed), text);

@@ -6,17 +6,18 @@
 #include <utility>
 
 #include "arglib/arg_parser.hpp"
-#include "markup/utf8_scan.hpp"
+#include "library/internal.hpp"
 #include "programs/zorvi/build.hpp"
 #include "programs/zorvi/files.hpp"
 #include "programs/zorvi/program_arguments.hpp"
+#include "zorvi/version.h"
 #include "zorvi/zorvi.hpp"
 
 namespace zorvi::cli {
 namespace {
 
 constexpr std::string_view program_name = "Zorvi Compiler";
-constexpr std::string_view program_version = "0.3.0";
+constexpr std::string_view program_version = ZORVI_VERSION_STRING;
 constexpr std::string_view unrecognized = "Unrecognized arguments.";
 
 std::string quoted(std::string_view text) {
@@ -30,7 +31,7 @@ std::string quoted(std::string_view text) {
 // Positions count from 1 after the program path.
 std::optional<RunError> refuse_invalid_text(const std::vector<std::string>& process_arguments) {
   for (std::size_t index = 1; index < process_arguments.size(); ++index) {
-    if (!core::is_valid_utf8(process_arguments[index])) {
+    if (!internal::is_valid_utf8(process_arguments[index])) {
       return cli_error("Argument " + std::to_string(index) + " is not valid UTF-8.");
     }
   }

@@ -18,7 +18,7 @@
 #include <string>
 #include <utility>
 
-#include "markup/utf8_scan.hpp"
+#include "library/internal.hpp"
 
 namespace zorvi::cli {
 namespace {
@@ -205,7 +205,7 @@ IoResult<FileText> read_file_text(const std::string& path) {
 
   if (const std::size_t size = mappable_size(file.get())) {
     if (auto mapped = ByteBuffer::map_file(file.get(), size)) {
-      const auto prefix = core::checked_utf8_prefix({mapped->data(), size});
+      const auto prefix = internal::checked_utf8_prefix({mapped->data(), size});
       if (!prefix || *prefix != size) return IoFailure::invalid_content();
       return FileText(std::move(*mapped), size);
     }
@@ -232,7 +232,7 @@ IoResult<FileText> read_file_text(const std::string& path) {
     if (count == 0) break;
     length += static_cast<std::size_t>(count);
     // A sequence cut by the end of this piece stays unchecked until the next piece completes it.
-    const auto prefix = core::checked_utf8_prefix({text.data() + checked, length - checked});
+    const auto prefix = internal::checked_utf8_prefix({text.data() + checked, length - checked});
     if (!prefix) return IoFailure::invalid_content();
     checked += *prefix;
   }
