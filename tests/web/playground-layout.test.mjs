@@ -35,6 +35,15 @@ const states = {
     await page.getByRole('button', { name: 'HTML source' }).click();
     await page.locator('#html-source .cm-content').waitFor();
   },
+  fixes: async (page) => {
+    await states.errors(page);
+    await page.keyboard.press('Control+Shift+M');
+    await page.locator('.cm-panel-lint').waitFor();
+  },
+  // On a phone only: the toolbar's menu, open.
+  menu: async (page) => {
+    await page.getByRole('button', { name: 'Menu' }).click();
+  },
   help: async (page) => {
     await page.keyboard.press('F1');
     await page.getByRole('dialog').waitFor();
@@ -141,6 +150,7 @@ describe('the playground\'s layout and accessibility', () => {
     for (const colorScheme of ['light', 'dark']) {
       for (const [size, viewport] of [['desktop', DESKTOP], ['phone', PHONE]]) {
         for (const [state, reach] of Object.entries(states)) {
+          if (state === 'menu' && size !== 'phone') continue;
           const { page, close } = await openPlayground('', { colorScheme, viewport });
           const background = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
           assert.equal(background, colorScheme === 'light' ? 'rgb(255, 255, 255)' : 'rgb(22, 24, 29)');

@@ -132,6 +132,37 @@ describe('the playground', () => {
     await close();
   });
 
+  test('colours the text from the compiler\'s walk', async (t) => {
+    if (typeof zorvi.walk !== 'function') {
+      t.skip('the package has no walk');
+      return;
+    }
+    // Each kind's coloured text, in order, is the text of the walk's nodes of that kind.
+    async function assertColoursFollowTheWalk(page) {
+      const text = await editorText(page);
+      const bytes = Buffer.from(text);
+      const { nodes } = zorvi.walk(text, { recover: true });
+      for (const [kind, name] of [['heading', 'zv-heading'], ['comment', 'zv-comment'], ['bold', 'zv-bold'],
+        ['italic', 'zv-italic'], ['code', 'zv-code'], ['link', 'zv-link']]) {
+        const coloured = await page.$$eval(`#editor .${name}`, (spans) => spans.map((span) => span.textContent).join(''));
+        const walked = nodes.filter((node) => node.kind === kind && node.depth === Math.min(...nodes.filter((other) => other.kind === kind).map((other) => other.depth)))
+          .map((node) => bytes.subarray(node.begin, node.end).toString()).join('');
+        assert.equal(coloured, walked, kind);
+      }
+    }
+    const text = '<3<3 Title\n# a note\nSome _bold_, *it* and <code> with >(%[alt][text][/x])<\n~ item _b_\n';
+    const { page, close } = await openPlayground(await linkTo(text));
+    await assertColoursFollowTheWalk(page);
+    assert.equal(await page.locator('#editor .zv-marker').first().textContent(), '<3<3');
+    // The colours follow edits.
+    await page.locator('#editor .cm-line').nth(2).click();
+    await page.keyboard.press('End');
+    await page.keyboard.type(' and _more_');
+    await settled(page);
+    await assertColoursFollowTheWalk(page);
+    await close();
+  });
+
   const hostile = [
     'A link: >(%[x][click me][javascript:alert`link`])<',
     'An image: >($[x" onerror="alert`image`][missing.png])<',

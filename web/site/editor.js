@@ -25,6 +25,12 @@ const editorTheme = EditorView.theme({
   },
   '.cm-specialChar': { color: 'var(--muted)' },
   '.cm-tooltip': { background: 'var(--surface)', color: 'var(--text)', border: '1px solid var(--border)' },
+  '.cm-panels': { background: 'var(--surface)', color: 'var(--text)' },
+  '.cm-panels.cm-panels-bottom': { borderTop: '1px solid var(--border)' },
+  '.cm-diagnosticAction': { background: 'var(--accent)', color: 'var(--on-accent)' },
+  '.cm-diagnosticSource': { opacity: 1, color: 'var(--muted)' },
+  '.cm-panel.cm-panel-lint ul [aria-selected]': { background: 'var(--active-line)', color: 'var(--text)' },
+  '.cm-panel.cm-panel-lint ul:focus [aria-selected]': { background: 'var(--accent)', color: 'var(--on-accent)' },
 });
 
 // `onChange(update)` hears every transaction that changed the text.

@@ -28,10 +28,13 @@ export function styleRanges(text, nodes, toIndexes) {
     const to = indexes[next++];
     const spans = [node.alt, node.target].filter(Boolean).map(() => [indexes[next++], indexes[next++]]);
     switch (node.kind) {
-      case 'heading':
+      case 'heading': {
+        // Its markers: one `<3` a level.
+        const markers = '<3'.repeat(Math.max(1, node.headingLevel ?? 1));
         add(from, to, HEADING);
-        if (text.startsWith('<3', from)) add(from, from + 2, MARKER);
+        if (text.startsWith(markers, from)) add(from, from + markers.length, MARKER);
         break;
+      }
       case 'comment':
         add(from, to, COMMENT);
         break;
