@@ -50,7 +50,8 @@ describe('the playground keeps and shares', () => {
     const context = await newContext();
     const { page } = await openPlayground('', { context });
     await replaceDocument(page, 'My own text');
-    await settled(page);
+    // Closing the page keeps what it had not yet saved.
+    await page.close();
     const linked = await openPlayground(await share.encodeShareFragment('A shared text'), { context });
     assert.equal(await editorText(linked.page), 'A shared text');
     const plain = await openPlayground('', { context });
@@ -62,6 +63,18 @@ describe('the playground keeps and shares', () => {
     await linked.page.reload();
     await linked.page.locator('#editor .cm-content').waitFor();
     assert.equal(await editorText(linked.page), 'A shared text, edited', 'a reload shows what was typed');
+    await context.close();
+  });
+
+  test('says so when a share link is damaged, and shows the saved text', async () => {
+    const context = await newContext();
+    const { page } = await openPlayground('', { context });
+    await replaceDocument(page, 'Saved before');
+    await page.close();
+    const damaged = await openPlayground('#z1=AAAA-not-deflate', { context });
+    assert.equal(await damaged.page.locator('#status').textContent(), 'This share link is damaged: it holds no document.');
+    assert.equal(await editorText(damaged.page), 'Saved before');
+    assert.equal(fragmentOf(damaged.page), '');
     await context.close();
   });
 
