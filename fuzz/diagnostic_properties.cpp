@@ -2,7 +2,9 @@
 // its line ends, so that the library's incremental scan is checked against a second method.
 #include "diagnostic_properties.hpp"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace zorvi::fuzz {
@@ -76,6 +78,32 @@ support::Result<void> check_diagnostic(std::string_view input, const zorvi_diagn
                   describe(d.position));
     }
   }
+  return {};
+}
+
+support::Result<void> check_code_and_fixes(std::string_view input, const zorvi_diagnostic& d) {
+  static constexpr std::string_view kCodes[] = {
+      "stray-character", "misplaced-comment", "misplaced-heading", "unclosed-bold",
+      "unclosed-italic", "empty-code",        "unclosed-code",     "incomplete-image",
+      "incomplete-link", "invalid-utf8",      "empty-source",      "no-statement"};
+  const std::string_view code = d.code ? d.code : "";
+  if (std::find(std::begin(kCodes), std::end(kCodes), code) == std::end(kCodes)) {
+    return fail(std::string(d.message) + ": unknown code \"" + std::string(code) + "\"");
+  }
+  if (d.kind == ZORVI_ERROR_SYNTAX && !d.hint) return fail(std::string(code) + " without a hint");
+  std::size_t preferred = 0;
+  for (std::size_t i = 0; i < d.fix_count; ++i) {
+    const zorvi_fix& fix = d.fixes[i];
+    if (fix.offset > fix.end_offset || fix.end_offset > input.size()) {
+      return fail(std::string(code) + ": a fix outside the document");
+    }
+    if (!fix.replacement || !fix.description ||
+        std::strlen(fix.replacement) != fix.replacement_length) {
+      return fail(std::string(code) + ": a fix without its texts");
+    }
+    preferred += fix.preferred ? 1 : 0;
+  }
+  if (preferred > 1) return fail(std::string(code) + ": more than one preferred fix");
   return {};
 }
 

@@ -3,6 +3,8 @@
 //    offset in agreement, and the offsets strictly increase;
 //  - the first diagnostic is exactly zorvi_compile's, and there is one exactly when compile
 //    fails;
+//  - every diagnostic has a known code, a syntax error a hint, and at most one preferred fix,
+//    each fix inside the document; applying the preferred fixes mends the document;
 //  - the recovering walk enters and leaves in pairs, every range lies inside the document and
 //    inside its parent's, and the walk reports the same first error.
 #include <memory>
@@ -12,6 +14,7 @@
 
 #include "diagnostic_properties.hpp"
 #include "harness.hpp"
+#include "preferred_fixes.hpp"
 #include "zorvi/zorvi.h"
 
 namespace zorvi::fuzz {
@@ -73,6 +76,7 @@ Result<void> check_input(std::string_view input) {
   for (std::size_t i = 0; i < count; ++i) {
     const zorvi_diagnostic& d = *zorvi_diagnostics_at(list.get(), i);
     if (auto checked = check_diagnostic(input, d); !checked) return checked;
+    if (auto checked = check_code_and_fixes(input, d); !checked) return checked;
     if (i > 0 && d.position.offset <= zorvi_diagnostics_at(list.get(), i - 1)->position.offset) {
       return fail("diagnostic " + std::to_string(i) + " does not come after the one before");
     }
@@ -98,6 +102,7 @@ Result<void> check_input(std::string_view input) {
                                                  *zorvi_diagnostics_at(list.get(), 0)))) {
     return fail("the walk's error is not the check's first");
   }
+  if (std::string broken = testing::fixes_mend(input); !broken.empty()) return fail(broken);
   return {};
 }
 

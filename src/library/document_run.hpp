@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,9 +45,11 @@ namespace detail {
 std::optional<Diagnostic> utf8_error(std::string_view source);
 // A diagnostic placed at the start of the source.
 Diagnostic whole_source_error(zorvi_error_kind kind, std::string message);
-// The diagnostic of a parse that failed with `message` where the cursor stands.
+// The diagnostic of a parse that failed with `message` where the cursor stands. The parse began
+// at `segment_start`, the start of a statement, in `source`.
 Diagnostic syntax_error(std::string message, const core::TokenCursor& cursor,
-                        const core::FailureContext& context, Locator& locator);
+                        const core::FailureContext& context, Locator& locator,
+                        std::string_view source, std::uint64_t segment_start);
 // Moves past the next line break at or after the failing token; false when nothing is left.
 bool skip_line(core::TokenCursor& cursor);
 
@@ -86,12 +89,14 @@ RunOutcome run_document(std::string_view source, unsigned options, Sink& sink,
   std::uint64_t statements = 0;
   for (;;) {
     core::FailureContext context;
+    const std::uint64_t segment_start = cursor.mark();
     auto parsed = core::parse_document(cursor, sink, &context, stop);
     if (parsed) {
       statements += parsed.value();
       break;
     }
-    Diagnostic error = detail::syntax_error(std::move(parsed).error(), cursor, context, locator);
+    Diagnostic error = detail::syntax_error(std::move(parsed).error(), cursor, context, locator,
+                                            source, segment_start);
     if (observer) observer->failed(error.position.offset);
     outcome.diagnostics.push_back(std::move(error));
     const bool more = detail::skip_line(cursor);

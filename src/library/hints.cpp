@@ -1,19 +1,21 @@
-// The hint texts. Spans name the marker and where it stands; code, image and link sequences say
-// which part is missing; a character that starts no element says where it belongs.
+// The codes, hint texts and fixes of parse failures. Spans and code name the marker that opened
+// them and where; image and link sequences say which part is missing; a reserved character that
+// starts nothing is offered its character reference.
 #include "library/hints.hpp"
 
 #include <array>
 #include <utility>
 
+#include "library/edits.hpp"
+#include "markup/grammar.hpp"
+
 namespace zorvi::library {
 namespace {
 
-using core::Construct;
+using core::ContainerKind;
+using core::Failure;
+using core::StatementKind;
 using core::TokenType;
-
-constexpr std::string_view kNotInline = "Expected an inline element.";
-constexpr std::string_view kEndOfStream = "Unexpected end of token stream.";
-constexpr std::string_view kNotLinked = "Expected a linked item.";
 
 constexpr std::string_view kForms =
     "an image `>($[alt][source])<` or a link `>(%[alt][text][href])<`";
@@ -22,40 +24,164 @@ std::string at(const zorvi_position& position) {
   return std::to_string(position.line) + ":" + std::to_string(position.column);
 }
 
-// The characters of a marker that starts no inline element.
-std::optional<std::string_view> stray_marker(TokenType type) {
-  switch (type) {
-    case TokenType::LinkMarker:
-      return "%";
-    case TokenType::OpenSquare:
-      return "[";
-    case TokenType::ImageMarker:
-      return "$";
-    case TokenType::CloseSquare:
-      return "]";
-    case TokenType::OpenBracket:
-      return "(";
-    case TokenType::CloseBracket:
-      return ")";
-    default:
-      return std::nullopt;
-  }
+std::string quoted(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out.push_back('`');
+  out.append(text);
+  out.push_back('`');
+  return out;
 }
 
-std::optional<std::string> not_inline(TokenType found) {
-  if (found == TokenType::UserComment) {
-    return "a `#` comment cannot stand inside a heading, a list item or bold or italic text";
+// "; write `&lpar;` for a literal `(`", the way out for a reserved character meant literally.
+std::string literal_advice(char marker) {
+  return "write " + quoted(reference_of(marker)) + " for a literal " +
+         quoted(std::string_view(&marker, 1));
+}
+
+Explanation stray(const FailureSite& site, std::size_t offset, std::string hint) {
+  const char marker = site.source[offset];
+  Explanation explanation{"stray-character", hint + "; " + literal_advice(marker), false, {}};
+  explanation.fixes.push_back(reference_fix(site.source, offset, true));
+  return explanation;
+}
+
+Explanation stray_in_text(const FailureSite& site) {
+  const char marker = site.source[site.offset];
+  return stray(site, site.offset, quoted(std::string_view(&marker, 1)) + " cannot stand in text");
+}
+
+Explanation stray_angle(const FailureSite& site) {
+  const std::size_t angle = site.context.opening;
+  if (site.context.cause == Failure::TextEndsAfterAngle) {
+    Explanation explanation =
+        stray(site, angle,
+              "the `>` at " + at(site.opening) +
+                  " starts an image or a link, but the text ends before `($` or `(%`");
+    explanation.has_opening = true;
+    return explanation;
   }
-  if (found == TokenType::HeadingMarker) {
-    return "`<3` marks a heading and cannot stand inside a heading, a list item or bold or "
-           "italic text";
+  return stray(site, angle, "a `>` starts " + std::string(kForms) + " and cannot stand in text");
+}
+
+// A `#` comment or a `<3` inside a heading, a list item or a span. Moving it to a line of its
+// own mends it only where that line break ends everything open.
+Explanation misplaced(const FailureSite& site, const OpenQuery& open_at_failure) {
+  const bool comment = site.context.cause == Failure::CommentInLine;
+  Explanation explanation;
+  explanation.code = comment ? "misplaced-comment" : "misplaced-heading";
+  explanation.hint =
+      comment ? "a `#` comment cannot stand inside a heading, a list item or bold or italic text; "
+                "write `&num;` for a literal `#`, or start the comment on a line of its own"
+              : "`<3` marks a heading and cannot stand inside a heading, a list item or bold or "
+                "italic text; write `&lt;3` for a literal `<3`, or start the heading on a line "
+                "of its own";
+  explanation.fixes.push_back(reference_fix(site.source, site.offset, true));
+  const OpenAtFailure open = open_at_failure();
+  const bool heading_alone = open.statement == StatementKind::Heading && open.containers.empty();
+  const bool item_alone = open.statement == StatementKind::List && open.containers.size() == 1;
+  if (heading_alone || item_alone) {
+    explanation.fixes.push_back(Fix{site.offset, site.offset, line_break_of(site.source),
+                                    comment ? "start the comment on a line of its own"
+                                            : "start the heading on a line of its own",
+                                    false});
   }
-  if (const auto marker = stray_marker(found)) {
-    std::string hint = "`";
-    hint.append(*marker).append("` is only part of ").append(kForms);
-    return hint.append(" and cannot stand in text");
+  return explanation;
+}
+
+// The markers that close every span open at a line break, innermost first, up to the innermost
+// list item, which the line break itself ends.
+std::string span_closers(const OpenAtFailure& open) {
+  std::string closers;
+  for (auto kind = open.containers.rbegin(); kind != open.containers.rend(); ++kind) {
+    if (*kind == ContainerKind::ListItem) break;
+    closers.push_back(*kind == ContainerKind::Bold ? '_' : '*');
   }
-  return std::nullopt;
+  return closers;
+}
+
+// A bold or italic span still open at a line break: close every span open there, or take the
+// opening marker literally. The marker inside a word or before a space is more likely literal;
+// spans open around it are then the next thing to mend.
+Explanation unclosed_span(const FailureSite& site, const OpenQuery& open_at_failure) {
+  const bool bold = site.context.cause == Failure::LineBreakInBold;
+  const char marker = bold ? '_' : '*';
+  const std::size_t opening = site.context.opening;
+  std::string closers = span_closers(open_at_failure());
+  if (closers.empty()) closers.push_back(marker);
+  const bool literal = likely_literal(site.source, opening);
+
+  Explanation explanation;
+  explanation.code = bold ? "unclosed-bold" : "unclosed-italic";
+  explanation.hint = "the " + quoted(std::string_view(&marker, 1)) + " at " + at(site.opening) +
+                     (bold ? " starts bold text" : " starts italic text") +
+                     " that is never closed; close it with " +
+                     quoted(std::string_view(&marker, 1)) + ", or " + literal_advice(marker);
+  explanation.has_opening = true;
+  const std::string what = closers.size() == 1 ? (bold ? "the bold text" : "the italic text")
+                                               : "the open bold and italic text";
+  explanation.fixes.push_back(Fix{insertion_point(site.source, site.offset, opening + 1), 0,
+                                  closers, "insert " + quoted(closers) + " to close " + what,
+                                  !literal});
+  explanation.fixes.back().end_offset = explanation.fixes.back().offset;
+  explanation.fixes.push_back(reference_fix(site.source, opening, literal));
+  return explanation;
+}
+
+// The first byte after `offset` on its line that is `wanted`, if any.
+bool later_on_line(std::string_view source, std::size_t offset, char wanted) {
+  const std::size_t end = line_end(source, offset);
+  return source.substr(offset + 1, end - offset - 1).find(wanted) != std::string_view::npos;
+}
+
+// The failing token is one reserved character (or starts with one: `#`, `<3`).
+bool is_reserved_marker(const FailureSite& site) {
+  return site.found && site.found != TokenType::NewLine && site.found != TokenType::UserString;
+}
+
+Explanation code_failure(const FailureSite& site, const OpenQuery& open_at_failure) {
+  const std::size_t opening = site.context.opening;
+  if (site.context.cause == Failure::CodeWithoutText) {
+    if (site.found == TokenType::CloseAngle) {
+      Explanation explanation{"empty-code",
+                              "code needs its text between `<` and `>`; write `&lt;&gt;` for a "
+                              "literal `<>`",
+                              true,
+                              {}};
+      explanation.fixes.push_back(
+          Fix{opening, site.offset + 1, "&lt;&gt;", "write `&lt;&gt;` for `<>`", true});
+      return explanation;
+    }
+    Explanation explanation = stray(site, opening, "code needs its text between `<` and `>`");
+    explanation.has_opening = true;
+    return explanation;
+  }
+  // A reserved character inside code that closes later on the line is meant as code text.
+  if (is_reserved_marker(site) && later_on_line(site.source, site.offset, '>')) {
+    const char marker = site.source[site.offset];
+    Explanation explanation =
+        stray(site, site.offset, "code cannot hold " + quoted(std::string_view(&marker, 1)));
+    explanation.has_opening = true;
+    return explanation;
+  }
+  const bool at_line_end = !site.found || site.found == TokenType::NewLine;
+  const bool literal = !at_line_end || likely_literal(site.source, opening);
+  Explanation explanation{"unclosed-code",
+                          "the `<` at " + at(site.opening) +
+                              " starts code that is never closed; close it with `>`, or " +
+                              literal_advice('<'),
+                          true,
+                          {}};
+  // At a line break the spans around the code must close as well.
+  std::string closers = ">";
+  if (site.found == TokenType::NewLine) closers += span_closers(open_at_failure());
+  const std::size_t close = insertion_point(site.source, site.offset, opening + 2);
+  explanation.fixes.push_back(Fix{close, close, closers,
+                                  "insert " + quoted(closers) + " to close the code" +
+                                      (closers.size() > 1 ? " and the open spans" : ""),
+                                  !literal});
+  explanation.fixes.push_back(reference_fix(site.source, opening, literal));
+  return explanation;
 }
 
 // What each step of an image or link needs, indexed by the step of the sequence that failed.
@@ -89,64 +215,121 @@ constexpr std::array<std::string_view, 14> kLinkSteps = {
     "a link ends with `)<` and this `)` is missing",
     "a link ends with `)<` and this `<` is missing",
 };
+constexpr std::string_view kImagePattern = ">($[T][T])<";
+constexpr std::string_view kLinkPattern = ">(%[T][T][T])<";
+static_assert(kImagePattern.size() == kImageSteps.size());
+static_assert(kLinkPattern.size() == kLinkSteps.size());
+
+// The name of the field that the step reads or closes.
+std::string_view field_at(bool image, std::size_t step) {
+  if (step <= 5) return image ? "an image's alt text" : "a link's alt text";
+  if (step <= 8) return image ? "an image's source" : "a link's text";
+  return "a link's href";
+}
+
+// The markers that complete the sequence from `step` on, inserted where it failed; only where
+// nothing but markers is missing and the place leaves no doubt.
+std::optional<Fix> completion(const FailureSite& site, std::string_view pattern, std::size_t step,
+                              std::string_view what, const OpenQuery& open_at_failure) {
+  std::string_view tail = pattern.substr(step);
+  if (tail.find('T') != std::string_view::npos) return std::nullopt;
+  const bool open_place =
+      !site.found || site.found == TokenType::NewLine || site.found == TokenType::UserString;
+  // One marker missing before the next one, which is there: `>($[a][b]<`.
+  const bool one_missing = site.found && site.found != TokenType::HeadingMarker &&
+                           tail.size() > 1 && site.source[site.offset] == tail[1];
+  if (one_missing) tail = tail.substr(0, 1);
+  if (!open_place && !one_missing) return std::nullopt;
+  // A `<` right before a `3` would read as a heading marker.
+  if (tail.back() == '<' && site.offset < site.source.size() && site.source[site.offset] == '3') {
+    return std::nullopt;
+  }
+  std::string inserted(tail);
+  std::string description = "insert " + quoted(tail) + " to complete the " + std::string(what);
+  // At a line break the spans around the image or link must close as well.
+  if (site.found == TokenType::NewLine) {
+    const std::string closers = span_closers(open_at_failure());
+    if (!closers.empty()) {
+      inserted += closers;
+      description = "insert " + quoted(inserted) + " to complete the " + std::string(what) +
+                    " and close the open spans";
+    }
+  }
+  return Fix{site.offset, site.offset, std::move(inserted), std::move(description), true};
+}
 
 template <std::size_t N>
-Explanation sequence_step(const std::array<std::string_view, N>& steps, std::size_t step,
-                          std::optional<TokenType> found, std::string_view what) {
-  if (step >= N || steps[step].empty()) return {};
-  // A `<3` right after the `)` is lexed as a heading marker, never as the closing `<`.
-  if (step == N - 1 && found == TokenType::HeadingMarker) {
-    std::string hint(what);
-    hint.append(" ends with `)<`, and a `<3` right after `)` reads as a heading marker");
-    return {std::move(hint), true};
+Explanation sequence_failure(const FailureSite& site, const std::array<std::string_view, N>& steps,
+                             std::string_view pattern, const OpenQuery& open_at_failure) {
+  const bool image = pattern == kImagePattern;
+  const std::string_view what = image ? "image" : "link";
+  const std::size_t step = site.context.step;
+  Explanation explanation{image ? "incomplete-image" : "incomplete-link", std::nullopt, true, {}};
+  if (step >= N || steps[step].empty()) return explanation;
+  // A reserved character inside a field that closes later on the line is meant as field text.
+  const bool in_field =
+      pattern[step] == 'T' || (pattern[step] == ']' && step > 0 && pattern[step - 1] == 'T');
+  const bool empty_field = pattern[step] == 'T' && site.found == TokenType::CloseSquare;
+  if (in_field && !empty_field && is_reserved_marker(site) &&
+      later_on_line(site.source, site.offset, ']')) {
+    const char marker = site.source[site.offset];
+    explanation = stray(site, site.offset,
+                        std::string(field_at(image, step)) + " cannot hold " +
+                            quoted(std::string_view(&marker, 1)));
+    explanation.has_opening = true;
+    return explanation;
   }
-  return {std::string(steps[step]), true};
+  // A `<3` right after the `)` is lexed as a heading marker, never as the closing `<`.
+  if (step == N - 1 && site.found == TokenType::HeadingMarker) {
+    explanation.hint = std::string(image ? "an image" : "a link") +
+                       " ends with `)<`, and a `<3` right after `)` reads as a heading marker";
+    explanation.fixes.push_back(
+        Fix{site.offset + 1, site.offset + 1, " ", "put a space between `<` and `3`", false});
+    return explanation;
+  }
+  explanation.hint = std::string(steps[step]);
+  if (auto fix = completion(site, pattern, step, what, open_at_failure)) {
+    explanation.fixes.push_back(*fix);
+  }
+  return explanation;
 }
 
 }  // namespace
 
-Explanation explain(std::string_view message, std::optional<TokenType> found,
-                    const core::FailureContext& context, const zorvi_position& opening) {
-  switch (context.construct) {
-    case Construct::Bold:
-    case Construct::Italic:
-      // A line break inside a span means the span never closes: spans cannot hold one.
-      if (message == kNotInline && found == TokenType::NewLine) {
-        const bool bold = context.construct == Construct::Bold;
-        std::string hint = bold ? "the `_` at " : "the `*` at ";
-        hint.append(at(opening))
-            .append(bold ? " starts bold text that is never closed"
-                         : " starts italic text that is never closed");
-        return {std::move(hint), true};
-      }
-      break;
-    case Construct::Code:
-      if (context.step == 1) return {"code needs its text between `<` and `>`", true};
-      if (context.step == 2) return {"code needs a closing `>` after its text", true};
-      return {};
-    case Construct::Image:
-      return sequence_step(kImageSteps, context.step, found, "an image");
-    case Construct::Link:
-      return sequence_step(kLinkSteps, context.step, found, "a link");
-    case Construct::LinkedItem:
-      if (message == kEndOfStream) {
-        std::string hint = "the `>` at ";
-        hint.append(at(opening))
-            .append(" starts an image or a link, but the text ends before `($` or `(%`");
-        return {std::move(hint), true};
-      }
-      if (message == kNotLinked) {
-        std::string hint = "a `>` starts ";
-        hint.append(kForms).append(" and cannot stand in text");
-        return {std::move(hint), false};
-      }
-      return {};
-    case Construct::ListItem:
-    case Construct::None:
+bool ran_out_of_tokens(Failure cause) {
+  return cause == Failure::TextEndsAfterAngle || cause == Failure::NothingToRead;
+}
+
+Explanation explain(const FailureSite& site, const OpenQuery& open_at_failure) {
+  switch (site.context.cause) {
+    case Failure::StrayMarker:
+      return stray_in_text(site);
+    case Failure::CommentInLine:
+    case Failure::HeadingMarkerInLine:
+      return misplaced(site, open_at_failure);
+    case Failure::LineBreakInBold:
+    case Failure::LineBreakInItalic:
+      return unclosed_span(site, open_at_failure);
+    case Failure::CodeWithoutText:
+    case Failure::CodeUnclosed:
+      return code_failure(site, open_at_failure);
+    case Failure::AngleStartsNothing:
+    case Failure::TextEndsAfterAngle:
+      return stray_angle(site);
+    case Failure::IncompleteImage:
+      return sequence_failure(site, kImageSteps, kImagePattern, open_at_failure);
+    case Failure::IncompleteLink:
+      return sequence_failure(site, kLinkSteps, kLinkPattern, open_at_failure);
+    // Only the parser's single-element entry points over hand-made token streams fail so; a
+    // document parsed whole never does.
+    case Failure::None:
+    case Failure::NothingToRead:
+    case Failure::LineBreakOutsideSpan:
+    case Failure::TokenWithoutText:
+    case Failure::NotAListItem:
       break;
   }
-  if (message == kNotInline && found) return {not_inline(*found), false};
-  return {};
+  return {"unexpected-failure", std::nullopt, false, {}};
 }
 
 }  // namespace zorvi::library

@@ -35,18 +35,19 @@ const std::string three_errors_report =
     "doc.zv:1:3: error: Expected an inline element.\n"
     "a ]\n"
     "  ^\n"
-    "doc.zv:1:3: note: `]` is only part of an image `>($[alt][source])<` or a link "
-    "`>(%[alt][text][href])<` and cannot stand in text\n"
+    "doc.zv:1:3: note: `]` cannot stand in text; write `&rsqb;` for a literal `]`\n"
     "doc.zv:2:5: error: Expected an inline element.\n"
     "b _c\n"
     "    ^\n"
-    "doc.zv:2:3: note: the `_` at 2:3 starts bold text that is never closed\n"
+    "doc.zv:2:3: note: the `_` at 2:3 starts bold text that is never closed; "
+    "close it with `_`, or write `&lowbar;` for a literal `_`\n"
     "b _c\n"
     "  ^\n"
     "doc.zv:3:3: error: Expected a token of type \"CloseAngle\"!\n"
     "<d\n"
     "  ^\n"
-    "doc.zv:3:1: note: code needs a closing `>` after its text\n"
+    "doc.zv:3:1: note: the `<` at 3:1 starts code that is never closed; close it with `>`, or "
+    "write `&lt;` for a literal `<`\n"
     "<d\n"
     "^\n";
 const std::string bold_never_closed = "a _b\n";
@@ -54,7 +55,8 @@ const std::string bold_never_closed_report =
     "doc.zv:1:5: error: Expected an inline element.\n"
     "a _b\n"
     "    ^\n"
-    "doc.zv:1:3: note: the `_` at 1:3 starts bold text that is never closed\n"
+    "doc.zv:1:3: note: the `_` at 1:3 starts bold text that is never closed; "
+    "close it with `_`, or write `&lowbar;` for a literal `_`\n"
     "a _b\n"
     "  ^\n";
 
@@ -85,35 +87,40 @@ INSTANTIATE_TEST_SUITE_P(
                  "doc.zv:1:6: error: Expected an inline element.\n"
                  "\tx\t_y\n"
                  "\t \t  ^\n"
-                 "doc.zv:1:4: note: the `_` at 1:4 starts bold text that is never closed\n"
+                 "doc.zv:1:4: note: the `_` at 1:4 starts bold text that is never closed; "
+                 "close it with `_`, or write `&lowbar;` for a literal `_`\n"
                  "\tx\t_y\n"
                  "\t \t^\n"},
         TextCase{"TildesUnderTheRestOfTheToken", "<<3",
                  "doc.zv:1:2: error: Expected a token of type \"UserString\"!\n"
                  "<<3\n"
                  " ^~\n"
-                 "doc.zv:1:1: note: code needs its text between `<` and `>`\n"
+                 "doc.zv:1:1: note: code needs its text between `<` and `>`; write `&lt;` for "
+                 "a literal `<`\n"
                  "<<3\n"
                  "^\n"},
         TextCase{"OneSpacePerCharacter", "\xF0\x9F\x98\x80 <a_\n",
                  "doc.zv:1:5: error: Expected a token of type \"CloseAngle\"!\n"
                  "\xF0\x9F\x98\x80 <a_\n"
                  "    ^\n"
-                 "doc.zv:1:3: note: code needs a closing `>` after its text\n"
+                 "doc.zv:1:3: note: the `<` at 1:3 starts code that is never closed; close it "
+                 "with `>`, or write `&lt;` for a literal `<`\n"
                  "\xF0\x9F\x98\x80 <a_\n"
                  "  ^\n"},
         TextCase{"LineBreaksAreNotShown", "a\r\nb _c\r\nd\r\n",
                  "doc.zv:2:5: error: Expected an inline element.\n"
                  "b _c\n"
                  "    ^\n"
-                 "doc.zv:2:3: note: the `_` at 2:3 starts bold text that is never closed\n"
+                 "doc.zv:2:3: note: the `_` at 2:3 starts bold text that is never closed; "
+                 "close it with `_`, or write `&lowbar;` for a literal `_`\n"
                  "b _c\n"
                  "  ^\n"},
         TextCase{"LoneCarriageReturnsEndLines", "a\rb *c\rd",
                  "doc.zv:2:5: error: Expected an inline element.\n"
                  "b *c\n"
                  "    ^\n"
-                 "doc.zv:2:3: note: the `*` at 2:3 starts italic text that is never closed\n"
+                 "doc.zv:2:3: note: the `*` at 2:3 starts italic text that is never closed; "
+                 "close it with `*`, or write `&ast;` for a literal `*`\n"
                  "b *c\n"
                  "  ^\n"},
         TextCase{"ErrorAfterTheLastLineBreak", "x >\n",
@@ -121,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "\n"
                  "^\n"
                  "doc.zv:1:3: note: the `>` at 1:3 starts an image or a link, but the text ends "
-                 "before `($` or `(%`\n"
+                 "before `($` or `(%`; write `&gt;` for a literal `>`\n"
                  "x >\n"
                  "  ^\n"},
         TextCase{"HintWithoutOpeningIsANoteAtTheError", "a > b\n",
@@ -129,15 +136,22 @@ INSTANTIATE_TEST_SUITE_P(
                  "a > b\n"
                  "  ^\n"
                  "doc.zv:1:3: note: a `>` starts an image `>($[alt][source])<` or a link "
-                 "`>(%[alt][text][href])<` and cannot stand in text\n"},
+                 "`>(%[alt][text][href])<` and cannot stand in text; write `&gt;` for a literal "
+                 "`>`\n"},
         TextCase{"EmptyDocumentHasNoSourceLine", "",
-                 "doc.zv:1:1: error: The supplied string cannot be empty.\n"},
+                 "doc.zv:1:1: error: The supplied string cannot be empty.\n"
+                 "doc.zv:1:1: note: a document needs at least one statement, such as a line of "
+                 "text\n"},
         TextCase{"LineBreaksOnly", "\n\n",
-                 "doc.zv:1:1: error: Statement vector cannot be empty.\n"},
+                 "doc.zv:1:1: error: Statement vector cannot be empty.\n"
+                 "doc.zv:1:1: note: the document holds only line breaks; a document needs at "
+                 "least one statement, such as a line of text\n"},
         TextCase{"InvalidUtf8", "ok\nab\xFF\n",
                  "doc.zv:2:3: error: stream did not contain valid UTF-8\n"
                  "ab\xFF\n"
-                 "  ^\n"}),
+                 "  ^\n"
+                 "doc.zv:2:3: note: the byte 0xFF is not part of a valid UTF-8 character; save "
+                 "the document as UTF-8\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Colour --------------------------------------------------------------------------------
@@ -147,7 +161,7 @@ const std::string colored_report =
     "a _b\n"
     "    \033[1;32m^\033[0m\n"
     "\033[1mdoc.zv:1:3: \033[0m\033[1;36mnote: \033[0mthe `_` at 1:3 starts bold text that is "
-    "never closed\n"
+    "never closed; close it with `_`, or write `&lowbar;` for a literal `_`\n"
     "a _b\n"
     "  \033[1;32m^\033[0m\n";
 
@@ -393,7 +407,7 @@ TEST(Json, UnreadableAndTruncatedFiles) {
   const json expected = json::parse(R"({"files": [
     {"path": "doc.zv", "truncated": true, "diagnostics": [
       {"kind": "syntax", "message": "Expected an inline element.", "line": 1, "column": 3,
-       "offset": 2, "end_offset": 3, "hint": "`]` is only part of an image `>($[alt][source])<` or a link `>(%[alt][text][href])<` and cannot stand in text"}]},
+       "offset": 2, "end_offset": 3, "hint": "`]` cannot stand in text; write `&rsqb;` for a literal `]`"}]},
     {"path": "nope", "diagnostics": [], "error": "No such file or directory"}]})");
   EXPECT_EQ(json::parse(run.out), expected);
   EXPECT_EQ(run.err, "2 files checked: 1 with errors, 1 error, 1 unreadable\n");

@@ -1,5 +1,6 @@
 // The shared table of broken documents through both APIs: zorvi_compile gives the first
-// diagnostic of each case, zorvi_check with 20 errors gives them all, in order.
+// diagnostic of each case, zorvi_check with 20 errors gives them all, in order, each with its
+// code and fixes.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -42,6 +43,16 @@ json from_c(const zorvi_diagnostic& d) {
     out["opening"] = {
         {"line", d.opening.line}, {"column", d.opening.column}, {"offset", d.opening.offset}};
   }
+  out["code"] = d.code;
+  out["fixes"] = json::array();
+  for (std::size_t i = 0; i < d.fix_count; ++i) {
+    const zorvi_fix& fix = d.fixes[i];
+    out["fixes"].push_back({{"offset", fix.offset},
+                            {"end_offset", fix.end_offset},
+                            {"replacement", std::string(fix.replacement, fix.replacement_length)},
+                            {"description", fix.description},
+                            {"preferred", fix.preferred != 0}});
+  }
   return out;
 }
 
@@ -54,6 +65,14 @@ json from_cpp(const zorvi::Diagnostic& d) {
   raw.hint = d.hint ? d.hint->c_str() : nullptr;
   raw.has_opening = d.opening.has_value();
   if (d.opening) raw.opening = {d.opening->line, d.opening->column, d.opening->offset};
+  raw.code = d.code.c_str();
+  std::vector<zorvi_fix> fixes;
+  for (const zorvi::Fix& fix : d.fixes) {
+    fixes.push_back({fix.offset, fix.end_offset, fix.replacement.c_str(), fix.replacement.size(),
+                     fix.description.c_str(), fix.preferred ? 1 : 0});
+  }
+  raw.fixes = fixes.data();
+  raw.fix_count = fixes.size();
   return from_c(raw);
 }
 

@@ -18,7 +18,9 @@ struct Form {
 const std::vector<Form> kForms = {
     {{"<", "code", ">"},
      1,
-     {"code needs its text between `<` and `>`", "code needs a closing `>` after its text"}},
+     {"code needs its text between `<` and `>`; write `&lt;` for a literal `<`",
+      "the `<` at 1:3 starts code that is never closed; close it with `>`, or write `&lt;` for a "
+      "literal `<`"}},
     {{">", "(", "$", "[", "alt", "]", "[", "src", "]", ")", "<"},
      3,
      {"an image needs `[alt][source]` after `>($` and this `[` is missing",
@@ -65,15 +67,45 @@ TEST(Hints, EveryStepOfCodeImagesAndLinks) {
   }
 }
 
-TEST(Hints, CharactersThatStartNoElement) {
-  const std::string forms = "an image `>($[alt][source])<` or a link `>(%[alt][text][href])<`";
-  for (const char marker : std::string("%[$])(")) {
-    const zorvi::Compiled compiled = zorvi::compile(std::string("<3 a ") + marker + "\n");
-    ASSERT_FALSE(compiled.ok());
-    std::string want = "`";
-    want.append(1, marker).append("` is only part of ").append(forms);
-    EXPECT_EQ(compiled.diagnostic().hint, want.append(" and cannot stand in text"));
-    EXPECT_FALSE(compiled.diagnostic().opening);
+// Each reserved character that starts nothing is offered its reference, in text, in code and in
+// every field of an image and a link.
+TEST(Hints, ReservedCharactersThatStartNothingAreOfferedTheirReferences) {
+  struct Reference {
+    char marker;
+    std::string reference;
+  };
+  const std::vector<Reference> references = {{'%', "&percnt;"}, {'[', "&lsqb;"}, {'$', "&dollar;"},
+                                             {']', "&rsqb;"},   {')', "&rpar;"}, {'(', "&lpar;"}};
+  for (const Reference& r : references) {
+    const std::string marker(1, r.marker);
+    const std::string advice = "; write `" + r.reference + "` for a literal `" + marker + "`";
+    struct Place {
+      std::string before, after, hint;
+      bool has_opening;
+    };
+    std::vector<Place> places = {{"<3 a ", "\n", "`" + marker + "` cannot stand in text", false},
+                                 {"<a", "b>", "code cannot hold `" + marker + "`", true}};
+    if (r.marker != ']' && r.marker != '[') {  // these two end and begin a field
+      places.push_back(
+          {">($[a", "b][c])<", "an image's alt text cannot hold `" + marker + "`", true});
+      places.push_back({">(%[a][b][c", "d])<", "a link's href cannot hold `" + marker + "`", true});
+    }
+    for (const Place& place : places) {
+      const std::string source = place.before + marker + place.after;
+      SCOPED_TRACE(source);
+      const std::vector<zorvi::Diagnostic> found = zorvi::check(source);
+      ASSERT_EQ(found.size(), 1u);
+      const zorvi::Diagnostic& d = found[0];
+      EXPECT_EQ(d.code, "stray-character");
+      EXPECT_EQ(d.hint, place.hint + advice);
+      EXPECT_EQ(d.opening.has_value(), place.has_opening);
+      ASSERT_EQ(d.fixes.size(), 1u);
+      const std::size_t at = place.before.size();
+      EXPECT_EQ(d.fixes[0].offset, at);
+      EXPECT_EQ(d.fixes[0].end_offset, at + 1);
+      EXPECT_EQ(d.fixes[0].replacement, r.reference);
+      EXPECT_TRUE(d.fixes[0].preferred);
+    }
   }
 }
 

@@ -168,7 +168,9 @@ TEST(Diagnostics, RangesAndNotesInTheEncoding) {
   EXPECT_EQ(utf16[0].range, (TextRange{{0, 5}, {0, 6}}));
   ASSERT_TRUE(utf16[0].note);
   EXPECT_EQ(utf16[0].note->range, (TextRange{{0, 3}, {0, 4}}));
-  EXPECT_EQ(utf16[0].note->message, "code needs a closing `>` after its text");
+  EXPECT_EQ(utf16[0].note->message,
+            "the `<` at 1:3 starts code that is never closed; close it with `>`, or write "
+            "`&lt;` for a literal `<`");
   EXPECT_EQ(diagnose(document, Encoding::utf8)[0].range, (TextRange{{0, 7}, {0, 8}}));
   EXPECT_EQ(diagnose(document, Encoding::utf32)[0].range, (TextRange{{0, 4}, {0, 5}}));
 }
