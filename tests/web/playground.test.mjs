@@ -117,11 +117,14 @@ describe('the playground', () => {
     const option = page.locator('.cm-tooltip-autocomplete li', { hasText: '&lpar;' });
     await option.waitFor();
     assert.match(await option.textContent(), /\(/, 'the option shows its character');
+    // The list takes no Enter in its first moments, so that a fast typist's Enter breaks the line.
+    await page.waitForTimeout(150);
     await page.keyboard.press('Enter');
     assert.equal(await editorText(page), 'Costs 5 &lpar;');
     await page.keyboard.press('Enter');
     await page.keyboard.type('lin');
     await page.locator('.cm-tooltip-autocomplete li', { hasText: 'link' }).waitFor();
+    await page.waitForTimeout(150);
     await page.keyboard.press('Enter');
     await page.keyboard.type('a cat');
     await page.keyboard.press('Tab');
