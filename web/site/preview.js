@@ -92,7 +92,9 @@ export function createPreview({ frame, linkStatus }) {
   });
 
   return {
-    show: load,
+    show(html) {
+      if (html !== (waiting ?? shown)) load(html);
+    },
     // The theme of the page's own colours, which the preview follows.
     setColorScheme(scheme) {
       colorScheme = scheme;
