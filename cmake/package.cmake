@@ -73,4 +73,31 @@ set(CPACK_COMPONENT_ZORVI_DEVELOPMENT_DESCRIPTION "Zorvi markup library (develop
  C++ headers of the Zorvi library, its static archive, its pkg-config file and
  CMake package, and the zorvi(3) manual.")
 
+# The package preset also writes the VS Code extension's .vsix into the same folder, so that one
+# workflow gives every package. Its npm packages are installed from the lock file first.
+if(ZORVI_DEBIAN_PACKAGE)
+  set(zorvi_package_directory ${PROJECT_SOURCE_DIR}/build/package)
+  find_program(ZORVI_NODE node)
+  find_program(ZORVI_NPM npm)
+  if(ZORVI_NODE AND ZORVI_NPM)
+    set(vscode ${PROJECT_SOURCE_DIR}/editors/vscode)
+    # npm ci writes node_modules/.package-lock.json: a tree already installed from this lock file
+    # is not installed again (and not removed under tests that use it).
+    add_custom_command(OUTPUT ${vscode}/node_modules/.package-lock.json
+      COMMAND ${ZORVI_NPM} ci --no-audit --no-fund --loglevel=error
+      DEPENDS ${vscode}/package-lock.json
+      WORKING_DIRECTORY ${vscode}
+      COMMENT "Installing the VS Code extension's locked npm packages"
+      VERBATIM)
+    add_custom_target(zorvi_vsix ALL
+      COMMAND ${ZORVI_NODE} ${vscode}/build_vsix.js ${zorvi_package_directory}
+      DEPENDS ${vscode}/node_modules/.package-lock.json
+      WORKING_DIRECTORY ${vscode}
+      COMMENT "Packing the VS Code extension into ${zorvi_package_directory}"
+      VERBATIM)
+  else()
+    message(WARNING "node and npm are needed for the .vsix; the package workflow leaves it out")
+  endif()
+endif()
+
 include(CPack)

@@ -1,14 +1,25 @@
 // The Zorvi extension's client: starts zorvi-language-server over standard input and output for
-// every .zv document, so its errors, outline, folding and hovers show in the editor.
+// every .zv document, so its errors, outline, folding and hovers show in the editor. The .vsix
+// carries it bundled with vscode-languageclient (build_vsix.js).
 'use strict';
 
+const os = require('node:os');
+const path = require('node:path');
 const vscode = require('vscode');
 const { LanguageClient, TransportKind } = require('vscode-languageclient/node');
 
 let client;
 
+// A leading `~` stands for the home directory, as in a shell; VS Code passes the path as it is.
+function expandHome(file) {
+  if (file === '~') return os.homedir();
+  if (file.startsWith('~/')) return path.join(os.homedir(), file.slice(2));
+  return file;
+}
+
 function serverPath() {
-  return vscode.workspace.getConfiguration('zorvi').get('server.path') || 'zorvi-language-server';
+  const configured = vscode.workspace.getConfiguration('zorvi').get('server.path');
+  return expandHome(configured || 'zorvi-language-server');
 }
 
 async function start() {
@@ -54,4 +65,5 @@ function deactivate() {
   return stop();
 }
 
-module.exports = { activate, deactivate };
+// serverPath is exported for the package's test.
+module.exports = { activate, deactivate, serverPath };

@@ -27,7 +27,6 @@
 extern "C" {
 #endif
 
-
 /* Options, one bit each; combine them with '|'.
  *   ZORVI_OPT_DEFAULT     safe output: text escaped, dangerous URLs dropped
  *   ZORVI_OPT_UNSAFE      the format's own output, exactly what `zorvi --build` writes
@@ -37,6 +36,12 @@ extern "C" {
 #define ZORVI_OPT_UNSAFE (1u << 0)
 #define ZORVI_OPT_RECOVER (1u << 1)
 #define ZORVI_OPT_VALID_UTF8 (1u << 2)
+/* Every other bit is reserved: each function ignores it, so that the result is that of the
+ * options above alone, and a later version may give it a meaning. */
+
+/* The one default error limit, 20 as in clang, for every face of the library where the caller
+ * names none: the C++ API's check uses it, as zorvi-check does. zorvi_check itself has none. */
+#define ZORVI_DEFAULT_MAX_ERRORS 20u
 
 /* Why a document failed. */
 typedef enum zorvi_error_kind {
@@ -56,7 +61,16 @@ typedef struct zorvi_position {
 } zorvi_position;
 
 /* One suggested edit of the source: replace the bytes [offset, end_offset) with replacement
- * (an insertion when the two offsets are equal). Owned by the diagnostic it belongs to. */
+ * (an insertion when the two offsets are equal). Owned by the diagnostic it belongs to.
+ *
+ * The fixes of one diagnostic are alternatives: apply one of them at most. The preferred one,
+ * if any, is the one a tool applies unasked: a reserved character written as its reference
+ * (`(` as `&lpar;`), a span or code closed before the line break or its opening marker written
+ * as a reference (whichever its place makes likelier), an image or link completed where only
+ * its closing markers are missing. To mend a document, take the preferred fix of each
+ * diagnostic in order, leave out any that overlaps one taken before, apply them from the last
+ * backwards so that the offsets stay valid, and check again: the document then compiles, has
+ * fewer errors, or its first fixed error lies past the fix. */
 typedef struct zorvi_fix {
   size_t offset;
   size_t end_offset;
@@ -76,7 +90,8 @@ typedef struct zorvi_diagnostic {
   int has_opening;         /* non-zero when the error lies inside a construct never closed */
   zorvi_position opening;  /* the marker that opened it (`_`, `*`, `<`, `>(%[` or `>($[`) */
   /* Appended fields: a diagnostic is only ever read through the library's pointer. */
-  const char* code;        /* the cause as a stable kebab-case name, such as "unclosed-bold" */
+  const char* code;        /* the cause as a stable kebab-case name, such as "unclosed-bold";
+                            * zorvi(5) lists them all; "" for ZORVI_ERROR_WRITE */
   const zorvi_fix* fixes;  /* fix_count suggested edits, at most one of them preferred */
   size_t fix_count;
 } zorvi_diagnostic;
@@ -103,6 +118,9 @@ ZORVI_API size_t zorvi_result_column(const zorvi_result* result);
 ZORVI_API size_t zorvi_result_offset(const zorvi_result* result);
 /* The whole error, with its hint and opening marker; NULL on success. */
 ZORVI_API const zorvi_diagnostic* zorvi_result_diagnostic(const zorvi_result* result);
+/* zorvi_render: the non-zero value that the write callback returned to stop the output, with
+ * kind ZORVI_ERROR_WRITE; 0 for every other result. */
+ZORVI_API int zorvi_result_stop_value(const zorvi_result* result);
 /* Frees the result and everything it owns. NULL is allowed; freeing twice is not. */
 ZORVI_API void zorvi_result_free(zorvi_result* result);
 
@@ -188,8 +206,10 @@ typedef int (*zorvi_write_callback)(const char* bytes, size_t length, void* user
 
 /* Compiles like zorvi_compile but hands the HTML to write in pieces instead of keeping it. The
  * whole text is checked before the first call of write, so a text with an error writes nothing.
- * Returns a result without HTML to free with zorvi_result_free, or NULL when memory runs out; a
- * write callback that stops the output gives kind ZORVI_ERROR_WRITE. */
+ * Returns a result without HTML to free with zorvi_result_free, or NULL when memory runs out. A
+ * write callback that stops the output gives kind ZORVI_ERROR_WRITE, and the value it returned
+ * to stop is zorvi_result_stop_value, as md4c returns its callback's value. A NULL write only
+ * checks. */
 ZORVI_API zorvi_result* zorvi_render(const char* text, size_t length, unsigned options,
                                      zorvi_write_callback write, void* userdata);
 

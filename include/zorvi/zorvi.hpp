@@ -1,7 +1,19 @@
 // The Zorvi library's C++ API (C++17): the C API of zorvi.h with C++ types. Header-only over the
 // C API, so it adds no ABI of its own. The source is never copied; exceptions thrown by a walk's
-// visitor are carried across the C callbacks and rethrown once the walk has returned.
+// visitor or a render's writer are carried across the C callbacks and rethrown once the call has
+// returned.
+//
+// Exceptions: this header reports out-of-memory as std::bad_alloc and carries the callbacks'
+// exceptions, so it needs them; with -fno-exceptions, use the C API of zorvi.h, which throws
+// nothing and reports every failure as a value.
 #pragma once
+
+#if defined(_MSVC_LANG) ? _MSVC_LANG < 201703L : __cplusplus < 201703L
+#error "zorvi.hpp needs C++17 or later; from C or older C++, use zorvi.h"
+#endif
+#if !defined(__cpp_exceptions) && !defined(_CPPUNWIND)
+#error "zorvi.hpp needs exceptions; with -fno-exceptions, use the C API of zorvi.h"
+#endif
 
 #include <cstddef>
 #include <exception>
@@ -89,6 +101,28 @@ inline Diagnostic to_diagnostic(const zorvi_diagnostic& raw) {
 }
 
 namespace detail {
+// Calls a visitor or writer for a C callback, which returns 0 to go on. A callback returning
+// void always goes on, one returning bool goes on with true. Any other return type is refused:
+// an int would mean "go on" as 0 to C but "stop" as false to C++. An exception stops the call
+// and is kept, to be rethrown once the C function has returned.
+template <typename Call>
+int go_on(Call&& callback, std::exception_ptr& exception) {
+  using Returned = decltype(callback());
+  static_assert(std::is_void_v<Returned> || std::is_same_v<Returned, bool>,
+                "a zorvi visitor or writer returns void, or bool where false stops");
+  try {
+    if constexpr (std::is_void_v<Returned>) {
+      callback();
+      return 0;
+    } else {
+      return callback() ? 0 : 1;
+    }
+  } catch (...) {
+    exception = std::current_exception();
+    return 1;
+  }
+}
+
 struct ResultDeleter {
   void operator()(zorvi_result* result) const { zorvi_result_free(result); }
 };
@@ -114,8 +148,11 @@ class Compiled {
     const char* html = zorvi_result_html(result_.get(), &length);
     return html ? std::string_view(html, length) : std::string_view();
   }
-  // The first error; requires !ok().
-  Diagnostic diagnostic() const { return to_diagnostic(*zorvi_result_diagnostic(result_.get())); }
+  // The first error; on success an empty diagnostic, with no message and no code.
+  Diagnostic diagnostic() const {
+    const zorvi_diagnostic* raw = zorvi_result_diagnostic(result_.get());
+    return raw ? to_diagnostic(*raw) : Diagnostic{};
+  }
 
  private:
   friend Compiled compile(std::string_view, Options);
@@ -128,19 +165,70 @@ inline Compiled compile(std::string_view source, Options options = {}) {
   return Compiled(detail::checked(zorvi_compile(source.data(), source.size(), options.bits())));
 }
 
-// Every error of the source, up to max_errors (0: no limit); empty when it compiles.
-inline std::vector<Diagnostic> check(std::string_view source, std::size_t max_errors = 20,
-                                     Options options = {}) {
+// Every error of the source, up to max_errors (0: no limit), and whether checking stopped there
+// with more of the text unchecked.
+struct CheckResult {
+  std::vector<Diagnostic> diagnostics;  // in source order; empty when the source compiles
+  bool truncated = false;
+};
+
+inline CheckResult check_result(std::string_view source,
+                                std::size_t max_errors = ZORVI_DEFAULT_MAX_ERRORS,
+                                Options options = {}) {
   std::unique_ptr<zorvi_diagnostics, detail::DiagnosticsDeleter> list(
       zorvi_check(source.data(), source.size(), options.bits(), max_errors));
   if (!list) throw std::bad_alloc();
-  std::vector<Diagnostic> diagnostics;
+  CheckResult result;
   const std::size_t count = zorvi_diagnostics_count(list.get());
-  diagnostics.reserve(count);
+  result.diagnostics.reserve(count);
   for (std::size_t index = 0; index < count; ++index) {
-    diagnostics.push_back(to_diagnostic(*zorvi_diagnostics_at(list.get(), index)));
+    result.diagnostics.push_back(to_diagnostic(*zorvi_diagnostics_at(list.get(), index)));
   }
-  return diagnostics;
+  result.truncated = zorvi_diagnostics_truncated(list.get()) != 0;
+  return result;
+}
+
+// Every error of the source, up to max_errors (0: no limit); empty when it compiles.
+inline std::vector<Diagnostic> check(std::string_view source,
+                                     std::size_t max_errors = ZORVI_DEFAULT_MAX_ERRORS,
+                                     Options options = {}) {
+  return check_result(source, max_errors, options).diagnostics;
+}
+
+// What render gives back: ok, stopped by the writer, or the first error of the source, in which
+// case nothing was written.
+struct Rendered {
+  bool stopped = false;
+  std::optional<Diagnostic> error;
+  bool ok() const { return !stopped && !error; }
+};
+
+// Hands the HTML to write(std::string_view) in pieces, in order, without keeping it whole. The
+// writer returns void, or bool where false stops the output. Throws std::bad_alloc when memory
+// runs out, and rethrows what the writer threw, once the output has stopped.
+template <typename Write>
+Rendered render(std::string_view source, Write&& write, Options options = {}) {
+  struct Context {
+    std::remove_reference_t<Write>* write;
+    std::exception_ptr exception;
+  } context{&write, nullptr};
+  const auto piece = [](const char* bytes, std::size_t length, void* data) {
+    auto* self = static_cast<Context*>(data);
+    return detail::go_on([&] { return (*self->write)(std::string_view(bytes, length)); },
+                         self->exception);
+  };
+  const detail::ResultHandle result =
+      detail::checked(zorvi_render(source.data(), source.size(), options.bits(), piece, &context));
+  if (context.exception) std::rethrow_exception(context.exception);
+  Rendered rendered;
+  if (const zorvi_diagnostic* raw = zorvi_result_diagnostic(result.get())) {
+    if (raw->kind == ZORVI_ERROR_WRITE) {
+      rendered.stopped = true;
+    } else {
+      rendered.error = to_diagnostic(*raw);
+    }
+  }
+  return rendered;
 }
 
 enum class NodeKind {
@@ -195,17 +283,7 @@ struct WalkContext {
   // A visitor's bool says whether to go on; void means always.
   template <typename Call>
   int call(Call&& callback) {
-    try {
-      if constexpr (std::is_same_v<decltype(callback()), void>) {
-        callback();
-        return 0;
-      } else {
-        return callback() ? 0 : 1;
-      }
-    } catch (...) {
-      exception = std::current_exception();
-      return 1;
-    }
+    return go_on(std::forward<Call>(callback), exception);
   }
 };
 

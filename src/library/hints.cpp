@@ -33,10 +33,11 @@ std::string quoted(std::string_view text) {
   return out;
 }
 
-// "; write `&lpar;` for a literal `(`", the way out for a reserved character meant literally.
+std::string quoted(char marker) { return quoted(std::string_view(&marker, 1)); }
+
+// "write `&lpar;` for a literal `(`", the way out for a reserved character meant literally.
 std::string literal_advice(char marker) {
-  return "write " + quoted(reference_of(marker)) + " for a literal " +
-         quoted(std::string_view(&marker, 1));
+  return "write " + quoted(reference_of(marker)) + " for a literal " + quoted(marker);
 }
 
 Explanation stray(const FailureSite& site, std::size_t offset, std::string hint) {
@@ -48,7 +49,7 @@ Explanation stray(const FailureSite& site, std::size_t offset, std::string hint)
 
 Explanation stray_in_text(const FailureSite& site) {
   const char marker = site.source[site.offset];
-  return stray(site, site.offset, quoted(std::string_view(&marker, 1)) + " cannot stand in text");
+  return stray(site, site.offset, quoted(marker) + " cannot stand in text");
 }
 
 Explanation stray_angle(const FailureSite& site) {
@@ -113,22 +114,21 @@ Explanation unclosed_span(const FailureSite& site, const OpenQuery& open_at_fail
 
   Explanation explanation;
   explanation.code = bold ? "unclosed-bold" : "unclosed-italic";
-  explanation.hint = "the " + quoted(std::string_view(&marker, 1)) + " at " + at(site.opening) +
+  explanation.hint = "the " + quoted(marker) + " at " + at(site.opening) +
                      (bold ? " starts bold text" : " starts italic text") +
-                     " that is never closed; close it with " +
-                     quoted(std::string_view(&marker, 1)) + ", or " + literal_advice(marker);
+                     " that is never closed; close it with " + quoted(marker) + ", or " +
+                     literal_advice(marker);
   explanation.has_opening = true;
   const std::string what = closers.size() == 1 ? (bold ? "the bold text" : "the italic text")
                                                : "the open bold and italic text";
-  explanation.fixes.push_back(Fix{insertion_point(site.source, site.offset, opening + 1), 0,
-                                  closers, "insert " + quoted(closers) + " to close " + what,
-                                  !literal});
-  explanation.fixes.back().end_offset = explanation.fixes.back().offset;
+  const std::size_t close = insertion_point(site.source, site.offset, opening + 1);
+  explanation.fixes.push_back(
+      Fix{close, close, closers, "insert " + quoted(closers) + " to close " + what, !literal});
   explanation.fixes.push_back(reference_fix(site.source, opening, literal));
   return explanation;
 }
 
-// The first byte after `offset` on its line that is `wanted`, if any.
+// Whether `wanted` stands after `offset` on the same line.
 bool later_on_line(std::string_view source, std::size_t offset, char wanted) {
   const std::size_t end = line_end(source, offset);
   return source.substr(offset + 1, end - offset - 1).find(wanted) != std::string_view::npos;
@@ -159,8 +159,7 @@ Explanation code_failure(const FailureSite& site, const OpenQuery& open_at_failu
   // A reserved character inside code that closes later on the line is meant as code text.
   if (is_reserved_marker(site) && later_on_line(site.source, site.offset, '>')) {
     const char marker = site.source[site.offset];
-    Explanation explanation =
-        stray(site, site.offset, "code cannot hold " + quoted(std::string_view(&marker, 1)));
+    Explanation explanation = stray(site, site.offset, "code cannot hold " + quoted(marker));
     explanation.has_opening = true;
     return explanation;
   }
@@ -274,8 +273,7 @@ Explanation sequence_failure(const FailureSite& site, const std::array<std::stri
       later_on_line(site.source, site.offset, ']')) {
     const char marker = site.source[site.offset];
     explanation = stray(site, site.offset,
-                        std::string(field_at(image, step)) + " cannot hold " +
-                            quoted(std::string_view(&marker, 1)));
+                        std::string(field_at(image, step)) + " cannot hold " + quoted(marker));
     explanation.has_opening = true;
     return explanation;
   }

@@ -32,6 +32,24 @@ zorvi::library::UncheckedRender zorvi::library::render_unchecked(std::string_vie
   return rendered;
 }
 
+namespace {
+
+// Stands between the pieces and the caller's callback to keep the value that stopped them.
+struct StopRecorder {
+  zorvi_write_callback write;
+  void* userdata;
+  int stop_value = 0;
+};
+
+int record_stop(const char* bytes, size_t length, void* data) {
+  auto* recorder = static_cast<StopRecorder*>(data);
+  const int value = recorder->write(bytes, length, recorder->userdata);
+  if (value != 0) recorder->stop_value = value;
+  return value;
+}
+
+}  // namespace
+
 extern "C" {
 
 zorvi_result* zorvi_render(const char* text, size_t length, unsigned options,
@@ -44,11 +62,14 @@ zorvi_result* zorvi_render(const char* text, size_t length, unsigned options,
       return zorvi::library::new_failure(std::move(checked.diagnostics.front()));
     }
     if (write) {
-      if (!zorvi::library::render_checked(source, options, write, userdata)) {
+      StopRecorder recorder{write, userdata};
+      if (!zorvi::library::render_checked(source, options, record_stop, &recorder)) {
         zorvi::library::Diagnostic stopped;
         stopped.kind = ZORVI_ERROR_WRITE;
         stopped.message = "Writing the output was stopped.";
-        return zorvi::library::new_failure(std::move(stopped));
+        zorvi_result* result = zorvi::library::new_failure(std::move(stopped));
+        result->stop_value = recorder.stop_value;
+        return result;
       }
     }
     return zorvi::library::new_success(std::string());

@@ -74,6 +74,8 @@ const zorvi_diagnostic* zorvi_result_diagnostic(const zorvi_result* result) {
   return result && !result->ok ? &result->view : nullptr;
 }
 
+int zorvi_result_stop_value(const zorvi_result* result) { return result ? result->stop_value : 0; }
+
 void zorvi_result_free(zorvi_result* result) { delete result; }
 
 size_t zorvi_diagnostics_count(const zorvi_diagnostics* list) {

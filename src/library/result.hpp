@@ -42,6 +42,7 @@ struct zorvi_result {
   std::string html;
   zorvi::library::Diagnostic error;
   zorvi_diagnostic view{};  // points into `error`; the result is never moved once handed out
+  int stop_value = 0;       // zorvi_render: what the write callback returned to stop
 };
 
 struct zorvi_diagnostics {

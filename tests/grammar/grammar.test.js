@@ -1,57 +1,13 @@
 // The Zorvi TextMate grammar of editors/vscode, tokenized by vscode-textmate with the Oniguruma
 // engine (vscode-oniguruma), exactly as VS Code runs it: every case of the table names a line of
-// fixture.zv, a token's text on it and the scopes that token must have.
+// fixture.zv, a piece of text on it and the scopes that every character of it must have.
 'use strict';
 
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
-const { createRequire } = require('node:module');
-
-const extension = path.join(__dirname, '..', '..', 'editors', 'vscode');
-const requireFromExtension = createRequire(path.join(extension, 'package.json'));
-
-function load(name) {
-  try {
-    return requireFromExtension(name);
-  } catch (error) {
-    throw new Error(`${name} is missing: run \`npm ci\` in editors/vscode (${error.message})`);
-  }
-}
-
-const textmate = load('vscode-textmate');
-const oniguruma = load('vscode-oniguruma');
-
-async function loadGrammar() {
-  const wasm = fs.readFileSync(requireFromExtension.resolve('vscode-oniguruma/release/onig.wasm'));
-  await oniguruma.loadWASM(wasm.buffer.slice(wasm.byteOffset, wasm.byteOffset + wasm.byteLength));
-  const registry = new textmate.Registry({
-    onigLib: Promise.resolve({
-      createOnigScanner: (sources) => new oniguruma.OnigScanner(sources),
-      createOnigString: (text) => new oniguruma.OnigString(text),
-    }),
-    loadGrammar: async (scopeName) => {
-      if (scopeName !== 'text.zorvi') return null;
-      const file = path.join(extension, 'syntaxes', 'zorvi.tmLanguage.json');
-      return textmate.parseRawGrammar(fs.readFileSync(file, 'utf8'), file);
-    },
-  });
-  return registry.loadGrammar('text.zorvi');
-}
-
-// Each line of the fixture as a list of {text, scopes}.
-function tokenize(grammar, source) {
-  let stack = textmate.INITIAL;
-  return source.split('\n').map((line) => {
-    const result = grammar.tokenizeLine(line, stack);
-    stack = result.ruleStack;
-    return result.tokens.map((token) => ({
-      text: line.slice(token.startIndex, token.endIndex),
-      scopes: token.scopes,
-    }));
-  });
-}
+const { extension, loadGrammar, scopesByLine } = require('./textmate.js');
 
 const root = 'text.zorvi';
 const heading = [root, 'markup.heading.zorvi'];
@@ -61,7 +17,7 @@ const link = [...list, 'meta.link.inline.zorvi'];
 const image = [root, 'meta.image.inline.zorvi'];
 const bold = [root, 'markup.bold.zorvi'];
 
-// [line (from 1), token text, scopes]
+// [line (from 1), text, scopes, text after which to look (optional)]
 const cases = [
   [1, '#', [root, 'comment.line.number-sign.zorvi', 'punctuation.definition.comment.zorvi']],
   [1, ' A comment, to the end of the line', [root, 'comment.line.number-sign.zorvi']],
@@ -95,19 +51,33 @@ const cases = [
   [7, '<3', [...heading, 'punctuation.definition.heading.zorvi']],
   [7, ' you', title],
   [8, '<3', [...heading, 'punctuation.definition.heading.zorvi']],
-  [8, '3>', title],
+  [8, '3', title, '<3'],
+  // A '>' that starts no image or link is an error that ends the heading, as the parser stops
+  // there; so does every token that is an error inside a heading, a list item or a span.
+  [8, '>', [root]],
   [9, 'bold runs to the end', bold],
   [10, 'a ~ inside text', [root]],
+  // A '~' after a closed span starts a list item.
+  [11, '~', [...list, 'punctuation.definition.list.begin.zorvi']],
+  [11, ' y', list],
+  // A list item inside a heading takes its line break: the heading goes on with the next line.
+  [12, '~', [...title, 'markup.list.unnumbered.zorvi', 'punctuation.definition.list.begin.zorvi']],
+  [12, 'y', [...title, 'markup.list.unnumbered.zorvi', 'markup.bold.zorvi']],
+  [13, 'z continues the heading', title],
+  [14, ' and a~b', [root]],
 ];
 
 test('the fixture gets the expected scopes', async (t) => {
   const grammar = await loadGrammar();
-  const lines = tokenize(grammar, fs.readFileSync(path.join(__dirname, 'fixture.zv'), 'utf8'));
-  for (const [line, text, scopes] of cases) {
+  const lines = scopesByLine(grammar, fs.readFileSync(path.join(__dirname, 'fixture.zv'), 'utf8'));
+  for (const [line, text, scopes, after] of cases) {
     await t.test(`line ${line}: ${text}`, () => {
-      const token = lines[line - 1].find((candidate) => candidate.text === text);
-      assert.ok(token, `no token "${text}" on line ${line}: ${JSON.stringify(lines[line - 1])}`);
-      assert.deepEqual(token.scopes, scopes);
+      const { text: lineText, scopes: lineScopes } = lines[line - 1];
+      const at = lineText.indexOf(text, after ? lineText.indexOf(after) + after.length : 0);
+      assert.ok(at >= 0, `no "${text}" on line ${line}: ${lineText}`);
+      for (let unit = at; unit < at + text.length; ++unit) {
+        assert.deepEqual(lineScopes[unit], scopes, `"${lineText[unit]}" at column ${unit + 1}`);
+      }
     });
   }
 });

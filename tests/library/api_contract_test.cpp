@@ -1,5 +1,6 @@
-// Contracts of the C API at its edges: empty and NULL texts, NUL bytes, invalid UTF-8, the
-// error limit of zorvi_check, freeing NULL, and the version.
+// Contracts of the C and C++ API at their edges: empty and NULL texts, NUL bytes, invalid UTF-8,
+// the error limit and its default, unknown option bits, a success's diagnostic, a walk visitor
+// that returns bool, freeing NULL, and the version.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -82,6 +83,66 @@ TEST(Contract, CheckStopsAtTheLimitAndSaysSo) {
     EXPECT_EQ(zorvi_diagnostics_truncated(list) != 0, limit.truncated) << limit.max_errors;
     zorvi_diagnostics_free(list);
   }
+}
+
+TEST(Contract, TheCppCheckSaysWhenItStoppedAtTheLimit) {
+  std::string source;
+  for (int line = 0; line < 25; ++line) source += "]\n";
+  const zorvi::CheckResult limited = zorvi::check_result(source);
+  EXPECT_EQ(limited.diagnostics.size(), ZORVI_DEFAULT_MAX_ERRORS);
+  EXPECT_TRUE(limited.truncated);
+  EXPECT_EQ(zorvi::check(source).size(), 20u);  // the one default of every face
+  const zorvi::CheckResult all = zorvi::check_result(source, 0);
+  EXPECT_EQ(all.diagnostics.size(), 25u);
+  EXPECT_FALSE(all.truncated);
+  const zorvi::CheckResult exact = zorvi::check_result(source, 25);
+  EXPECT_EQ(exact.diagnostics.size(), 25u);
+  EXPECT_FALSE(exact.truncated);
+}
+
+// Bits that name no option are ignored: every call gives what the named bits alone give.
+TEST(Contract, UnknownOptionBitsAreIgnored) {
+  const unsigned unknown = ~(ZORVI_OPT_UNSAFE | ZORVI_OPT_RECOVER | ZORVI_OPT_VALID_UTF8);
+  for (const std::string source : {"<3 A >(%[a][b][javascript:x])<\n", "x *y\nz ]\n"}) {
+    for (const unsigned named : {ZORVI_OPT_DEFAULT, ZORVI_OPT_UNSAFE}) {
+      zorvi_result* plain = zorvi_compile(source.data(), source.size(), named);
+      zorvi_result* extra = zorvi_compile(source.data(), source.size(), named | unknown);
+      EXPECT_EQ(zorvi_result_ok(plain), zorvi_result_ok(extra));
+      const char* plain_html = zorvi_result_html(plain, nullptr);
+      const char* extra_html = zorvi_result_html(extra, nullptr);
+      EXPECT_EQ(std::string(plain_html ? plain_html : "-"), extra_html ? extra_html : "-");
+      zorvi_result_free(plain);
+      zorvi_result_free(extra);
+      zorvi_diagnostics* list = zorvi_check(source.data(), source.size(), named | unknown, 0);
+      EXPECT_EQ(zorvi_diagnostics_count(list), zorvi::check(source, 0).size());
+      zorvi_diagnostics_free(list);
+    }
+  }
+}
+
+TEST(Contract, ASuccessHasAnEmptyDiagnostic) {
+  const zorvi::Compiled compiled = zorvi::compile("fine\n");
+  ASSERT_TRUE(compiled.ok());
+  const zorvi::Diagnostic d = compiled.diagnostic();
+  EXPECT_EQ(d.message, "");
+  EXPECT_EQ(d.code, "");
+  EXPECT_FALSE(d.hint);
+  EXPECT_TRUE(d.fixes.empty());
+}
+
+// A visitor returning bool goes on with true; one returning int is refused when it is compiled
+// (tests/library/CMakeLists.txt checks that), since 0 means "go on" to C but "stop" to C++.
+TEST(Contract, AWalkVisitorReturningTrueVisitsEveryNode) {
+  struct Counting {
+    int entered = 0;
+    bool enter(const zorvi::Node&) {
+      ++entered;
+      return true;
+    }
+  } visitor;
+  const zorvi::Walked walked = zorvi::walk("<3 A _b_\n~ c\n", visitor);
+  EXPECT_TRUE(walked.ok());
+  EXPECT_EQ(visitor.entered, 7);  // heading, text, bold, text, list, item, text
 }
 
 TEST(Contract, AGoodDocumentHasNoDiagnostic) {

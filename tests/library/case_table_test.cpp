@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,19 @@ TEST_P(CaseTable, BothGiveTheSameThroughTheCppApi) {
   json got = json::array();
   for (const zorvi::Diagnostic& d : zorvi::check(c.source)) got.push_back(from_cpp(d));
   EXPECT_EQ(got, c.diagnostics);
+}
+
+// Each code of zorvi(5) is shown by at least one case, and no case shows another code.
+TEST(CaseTableCodes, EveryCodeHasACase) {
+  const std::set<std::string> codes = {"stray-character", "misplaced-comment", "misplaced-heading",
+                                       "unclosed-bold",   "unclosed-italic",   "empty-code",
+                                       "unclosed-code",   "incomplete-image",  "incomplete-link",
+                                       "invalid-utf8",    "empty-source",      "no-statement"};
+  std::set<std::string> shown;
+  for (const Case& c : zorvi::testing::broken_documents()) {
+    for (const json& d : c.diagnostics) shown.insert(d.at("code").get<std::string>());
+  }
+  EXPECT_EQ(shown, codes);
 }
 
 std::string case_name(const ::testing::TestParamInfo<Case>& info) {

@@ -69,5 +69,8 @@ for page in "$root"/usr/share/man/man*/*.gz; do gzip -t "$page" || fail "$page i
 "$here/../consumers/pkg_config_c.sh" "$cc" "$root" "$work/pkg_config_consumer" positions ||
   fail "the pkg-config consumer against the unpacked packages"
 
+# The same workflow writes the VS Code extension beside the Debian packages.
+[ -f "$packages/zorvi-$version.vsix" ] || fail "no zorvi-$version.vsix in $packages"
+
 [ "$failures" -eq 0 ] || { echo "$failures failures" >&2; exit 1; }
 echo "the Debian packages hold, lint and work unpacked"

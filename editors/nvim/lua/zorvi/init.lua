@@ -3,13 +3,22 @@
 local M = {}
 
 -- Marks *.zv buffers as zorvi. ftdetect/zorvi.lua calls it when this directory is on the
--- runtimepath at start-up; setup() calls it too, for a runtimepath changed later.
+-- runtimepath at start-up; setup() calls it too, for a runtimepath changed later. Called late,
+-- its autocommand runs after Neovim's own detection, whose fallback takes a file that starts
+-- with '#' for a configuration file, so the extension decides even over a filetype already set.
 function M.detect()
+  if vim.filetype and vim.filetype.add then
+    vim.filetype.add({ extension = { zv = 'zorvi' } })
+  end
   local group = vim.api.nvim_create_augroup('zorvi_filetype', { clear = true })
   vim.api.nvim_create_autocmd({ 'BufRead', 'BufNewFile' }, {
     group = group,
     pattern = '*.zv',
-    command = 'setfiletype zorvi',
+    callback = function(args)
+      if vim.bo[args.buf].filetype ~= 'zorvi' then
+        vim.bo[args.buf].filetype = 'zorvi'
+      end
+    end,
   })
 end
 
