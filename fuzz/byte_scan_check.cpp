@@ -1,7 +1,8 @@
 // Harness "byte_scan": on every input, the scanner's vector paths find exactly the bytes that the
 // scalar path finds, from every start a lexer would use, with the input at every alignment of a
-// 32-byte block; their 64-byte masks equal the scalar mask at every offset; and the token
-// cursor, which lexes with the masks, makes exactly the lexer's tokens.
+// 32-byte block; their 64-byte masks equal the scalar mask at every offset; the token cursor,
+// which lexes with the masks, makes exactly the lexer's tokens; and safe output's search for the
+// bytes it escapes finds, in words and in blocks, what the byte-by-byte search finds.
 #include <array>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "harness.hpp"
+#include "html/escape_scan.hpp"
 #include "markup/byte_scan.hpp"
 #include "markup/lexer.hpp"
 #include "markup/token_cursor.hpp"
@@ -54,11 +56,39 @@ support::Result<void> check_cursor(std::string_view input) {
   return {};
 }
 
+// Walks the input as safe output does: from each byte to escape found, on from the next byte.
+support::Result<void> check_escape_scan(std::string_view input) {
+  namespace scan = core::escape_scan;
+  const bool holds = scan::find_bytewise(input, 0) != input.size();
+  const bool may_hold = holds || input.find('#') != std::string_view::npos;
+  if (scan::words_may_have_escapable(input) != may_hold) {
+    return support::fail("the word test for bytes to escape is wrong");
+  }
+#if ZORVI_ESCAPE_SCAN_BLOCKS
+  if (scan::blocks_may_have_escapable(input) != may_hold) {
+    return support::fail("the block test for bytes to escape is wrong");
+  }
+#endif
+  for (std::size_t start = 0; start <= input.size();) {
+    const std::size_t expected = scan::find_bytewise(input, start);
+    bool same = scan::find_in_words(input, start) == expected;
+#if ZORVI_ESCAPE_SCAN_BLOCKS
+    same = same && scan::find_in_blocks(input, start) == expected;
+#endif
+    if (!same)
+      return support::fail("a byte to escape found at another place, from " +
+                           std::to_string(start));
+    start = expected + 1;
+  }
+  return {};
+}
+
 }  // namespace
 
 support::Result<void> check_input(std::string_view input) {
   if (auto masks = check_masks(input); !masks) return masks;
   if (auto cursor = check_cursor(input); !cursor) return cursor;
+  if (auto escapes = check_escape_scan(input); !escapes) return escapes;
   using support::fail;
   constexpr std::array kVectorPaths = {ScanPath::Sse2, ScanPath::Avx2};
   std::vector<char> storage(input.size() + 32);

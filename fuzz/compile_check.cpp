@@ -10,8 +10,9 @@
 //    and builds no tree, so this compares two parsers), and, checked apart from the emitter,
 //    the tree's tags in tree order (texts never contain '<' or '>' in the format's output);
 //  - zorvi_compile with ZORVI_OPT_UNSAFE gives compile's bytes or its error, with the same
-//    diagnostic as the check's first; in safe output no quote stands inside an attribute value
-//    and no URL is one that safe output drops;
+//    diagnostic as the check's first; in safe output no quote stands inside an attribute value,
+//    every '&' starts a reference, and no URL, as the browser decodes it, is one that safe output
+//    drops;
 //  - every diagnostic lies inside the document or just past its end, with line, column and
 //    offset in agreement; a source that is not UTF-8 fails at its first bad byte;
 //  - compiling the same source again gives the same bytes;
@@ -28,6 +29,7 @@
 #include "harness.hpp"
 #include "html/compile.hpp"
 #include "html/emitter.hpp"
+#include "html/named_references.hpp"
 #include "html/safe_html.hpp"
 #include "markup/block_parser.hpp"
 #include "markup/parsers.hpp"
@@ -105,29 +107,59 @@ Result<void> check_tags(const std::vector<Statement>& statements, std::string_vi
   return {};
 }
 
-// An attribute value as a browser reads it: the five entities safe output writes decoded.
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// An attribute value as a browser reads it: every named reference and the &#39; that safe output
+// writes decoded. Safe output writes no other '&' (check_references).
 std::string decoded(std::string_view value) {
-  static constexpr std::pair<std::string_view, char> entities[] = {
-      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}};
   std::string out;
   for (std::size_t i = 0; i < value.size();) {
-    bool matched = false;
-    for (const auto& [entity, character] : entities) {
-      if (value.substr(i, entity.size()) == entity) {
-        out.push_back(character);
-        i += entity.size();
-        matched = true;
-        break;
+    if (value.substr(i, 5) == "&#39;") {
+      out.push_back('\'');
+      i += 5;
+    } else if (const auto reference = named_reference_at(value.substr(i))) {
+      for (const char32_t c : reference->code_points) {
+        if (c != 0) append_utf8(out, c);
       }
+      i += reference->length;
+    } else {
+      out.push_back(value[i++]);
     }
-    if (!matched) out.push_back(value[i++]);
   }
   return out;
+}
+
+// Every '&' of safe HTML starts a named reference or the &#39; of an apostrophe, so a browser
+// decodes each one as exactly what safe output meant.
+Result<void> check_references(std::string_view html) {
+  for (std::size_t i = html.find('&'); i != std::string_view::npos; i = html.find('&', i + 1)) {
+    if (html.substr(i, 5) != "&#39;" && !named_reference_at(html.substr(i))) {
+      return fail("an '&' that starts no reference, at byte " + std::to_string(i));
+    }
+  }
+  return {};
 }
 
 // Safe HTML: quotes stand only around attribute values, and no value holds a quote or a URL
 // that safe output drops. Attributes appear only in the image and link templates.
 Result<void> check_safe(std::string_view html) {
+  if (auto references = check_references(html); !references) return references;
   struct Template {
     std::string_view start;
     std::string_view url_attribute;
@@ -162,7 +194,7 @@ Result<void> check_safe(std::string_view html) {
       return fail("a URL value that does not end its tag, at byte " + std::to_string(url_start));
     }
     const std::string url = decoded(html.substr(url_start, url_end - url_start));
-    if (is_dangerous_url(url)) return fail("safe output kept the URL \"" + url + "\"");
+    if (is_dangerous_decoded_url(url)) return fail("safe output kept the URL \"" + url + "\"");
     const std::string_view raw_url = html.substr(url_start, url_end - url_start);
     for (const std::string_view value : {html.substr(i, alt_end - i), raw_url}) {
       if (value.find_first_of("'<>") != std::string_view::npos) {

@@ -28,7 +28,8 @@ extern "C" {
 #endif
 
 /* Options, one bit each; combine them with '|'.
- *   ZORVI_OPT_DEFAULT     safe output: text escaped, dangerous URLs dropped
+ *   ZORVI_OPT_DEFAULT     safe output: text escaped but for named references (&lpar;),
+ *                         dangerous URLs dropped
  *   ZORVI_OPT_UNSAFE      the format's own output, exactly what `zorvi --build` writes
  *   ZORVI_OPT_RECOVER     zorvi_walk: after an error, resume at the next line
  *   ZORVI_OPT_VALID_UTF8  the caller has checked that the text is UTF-8; skip the check */

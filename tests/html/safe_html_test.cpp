@@ -1,5 +1,6 @@
-// Unit tests of safe output: escaping, the URL policy case by case, and the HTML writer's safe
-// mode on trees holding characters that the lexer never lets into a text.
+// Unit tests of safe output: escaping with the named references kept, the URL policy case by
+// case, and the HTML writer's safe mode on trees holding characters that the lexer never lets
+// into a text.
 #include "html/safe_html.hpp"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,12 @@ namespace zorvi::core {
 namespace {
 
 using namespace std::string_literals;
+
+std::string repeat(std::string_view unit, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) text += unit;
+  return text;
+}
 
 std::string escaped(std::string_view text) {
   std::string out = "kept:";
@@ -33,7 +40,7 @@ TEST(AppendEscaped, EscapesTheFiveSpecialCharactersOnly) {
       {"<>", "kept:&lt;&gt;"},
       {"\"'", "kept:&quot;&#39;"},
       {"a & b < c > d \" e ' f", "kept:a &amp; b &lt; c &gt; d &quot; e &#39; f"},
-      {"&amp;", "kept:&amp;amp;"},
+      {"&amp;", "kept:&amp;"},
       {"&&&&", "kept:&amp;&amp;&amp;&amp;"},
       {"x\" onerror=\"y", "kept:x&quot; onerror=&quot;y"},
       {"é 日本 😀 `~/\\=", "kept:é 日本 😀 `~/\\="},
@@ -42,6 +49,49 @@ TEST(AppendEscaped, EscapesTheFiveSpecialCharactersOnly) {
        "kept:" + std::string(100000, 'a') + "&#39;" + std::string(100000, 'b')},
   };
   for (const Case& c : cases) EXPECT_TRUE(escaped(c.text) == c.html) << c.text.substr(0, 40);
+}
+
+TEST(AppendEscaped, KeepsNamedReferencesAndEscapesEveryOtherAmpersand) {
+  struct Case {
+    std::string text;
+    std::string html;
+  };
+  const std::vector<Case> cases = {
+      {"&num;&dollar;&percnt;&lpar;&rpar;&ast;&lt;&gt;&lsqb;&rsqb;&lowbar;",
+       "&num;&dollar;&percnt;&lpar;&rpar;&ast;&lt;&gt;&lsqb;&rsqb;&lowbar;"},
+      {"I &lpar;think&rpar; so", "I &lpar;think&rpar; so"},
+      {"&quot;&apos;&amp;&AMP;&nbsp;&copy;", "&quot;&apos;&amp;&AMP;&nbsp;&copy;"},
+      {"&NotEqualTilde;&CounterClockwiseContourIntegral;",
+       "&NotEqualTilde;&CounterClockwiseContourIntegral;"},
+      {"&amp;amp;", "&amp;amp;"},
+      // Not references: escaped, so the browser shows them as typed.
+      {"&", "&amp;"},
+      {"a & b", "a &amp; b"},
+      {"&bogus;", "&amp;bogus;"},
+      {"&lpar", "&amp;lpar"},
+      {"&lpar x", "&amp;lpar x"},
+      {"&lpar ;", "&amp;lpar ;"},
+      {"&LPAR;", "&amp;LPAR;"},
+      {"&;", "&amp;;"},
+      {"&&lpar;", "&amp;&lpar;"},
+      {"&lpar;&", "&lpar;&amp;"},
+      {"&amp", "&amp;amp"},
+      {"&CounterClockwiseContourIntegralX;", "&amp;CounterClockwiseContourIntegralX;"},
+      {"&l-par;", "&amp;l-par;"},
+      {"&#40;&#x28;&#X28;", "&amp;#40;&amp;#x28;&amp;#X28;"},
+      {"&lpar\0;"s, "&amp;lpar\0;"s},
+      {"&lpar;\"&rpar;'", "&lpar;&quot;&rpar;&#39;"},
+      {std::string(70, 'a') + "&lpar;" + std::string(70, 'b') + "&x",
+       std::string(70, 'a') + "&lpar;" + std::string(70, 'b') + "&amp;x"},
+      {repeat("&", 100000), repeat("&amp;", 100000)},
+      {repeat("&lpar;", 100000), repeat("&lpar;", 100000)},
+      {repeat("&lparx", 100000), repeat("&amp;lparx", 100000)},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    append_escaped(out, c.text);
+    EXPECT_EQ(out, c.html) << c.text;
+  }
 }
 
 TEST(IsDangerousUrl, DropsScriptFileAndNonImageDataSchemes) {
@@ -99,8 +149,36 @@ TEST(IsDangerousUrl, DropsScriptFileAndNonImageDataSchemes) {
       {"javascriptx:y", false},
       {"\x7fjavascript:x", false},
       {"&#106;avascript:x", false},
+      // The named references a browser decodes in the attribute, and the URL it then parses.
+      {"javascript&colon;alert(1)", true},
+      {"java&Tab;script&colon;x", true},
+      {"&NewLine;JaVaScRiPt&colon;x", true},
+      {"&Tab;&NewLine; javascript:x", true},
+      {"javascript&Tab;&colon;x", true},
+      {"&#x0A;javascript&colon;x"s, false},
+      {"vbscript&colon;x", true},
+      {"&#0;vbscript&colon;x", false},
+      {"file&colon;///etc/passwd", true},
+      {"data&colon;text/html,&lt;script&gt;", true},
+      {"data&colon;image&sol;svg+xml,x", true},
+      {"data&colon;image&sol;png,x", false},
+      {"&ascr;javascript:x", false},
+      {"javascript&amp;colon;x", false},
+      {"javascript&colon", false},
+      {"javascript&bogus;:x", false},
+      {repeat("&Tab;&NewLine; ", 100000) + "javascript&colon;x", true},
+      {repeat("&Tab;&NewLine; ", 100000) + "x", false},
   };
   for (const Case& c : cases) EXPECT_EQ(is_dangerous_url(c.url), c.dangerous) << c.url;
+}
+
+// A URL the browser already decoded is judged as it stands: a reference in it is text.
+TEST(IsDangerousDecodedUrl, DecodesNothing) {
+  EXPECT_TRUE(is_dangerous_decoded_url("\n JaVa\tScript:x"));
+  EXPECT_TRUE(is_dangerous_decoded_url("data:text/html,x"));
+  EXPECT_FALSE(is_dangerous_decoded_url("data:image/gif,x"));
+  EXPECT_FALSE(is_dangerous_decoded_url("javascript&colon;x"));
+  EXPECT_FALSE(is_dangerous_decoded_url("&NewLine;javascript:x"));
 }
 
 TEST(AppendSafeUrl, EscapesKeptUrlsAndDropsDangerousOnes) {
@@ -112,6 +190,11 @@ TEST(AppendSafeUrl, EscapesKeptUrlsAndDropsDangerousOnes) {
   EXPECT_EQ(out, "");
   append_safe_url(out, "data:image/png,'");
   EXPECT_EQ(out, "data:image/png,&#39;");
+  out.clear();
+  append_safe_url(out, "java&Tab;script&colon;x");
+  EXPECT_EQ(out, "");
+  append_safe_url(out, "/search?q=a&amp;b&c=&lpar;");
+  EXPECT_EQ(out, "/search?q=a&amp;b&amp;c=&lpar;");
 }
 
 std::string safe_html(const InlineElement& element) {
@@ -143,6 +226,12 @@ TEST(SafeHtmlWriter, EscapesEveryTextAndFiltersEveryUrl) {
        "<img alt=\"a\" src=\"\"/>"},
       {link("'a'", "<i>t</i>", "vbscript:x"), "<a alt=\"'a'\" href=\"vbscript:x\"><i>t</i></a>",
        "<a alt=\"&#39;a&#39;\" href=\"\">&lt;i&gt;t&lt;/i&gt;</a>"},
+      {image("&quot;><x a=&quot;", "a.png"), "<img alt=\"&quot;><x a=&quot;\" src=\"a.png\"/>",
+       "<img alt=\"&quot;&gt;&lt;x a=&quot;\" src=\"a.png\"/>"},
+      {code("&lt;/code&gt;<b>"), "<code>&lt;/code&gt;<b></code>",
+       "<code>&lt;/code&gt;&lt;b&gt;</code>"},
+      {link("a", "t", "&NewLine;javascript&colon;x"),
+       "<a alt=\"a\" href=\"&NewLine;javascript&colon;x\">t</a>", "<a alt=\"a\" href=\"\">t</a>"},
       {item({bold({text("&"), link("a", "b", "/c?d&e")})}),
        "<li><strong>&<a alt=\"a\" href=\"/c?d&e\">b</a></strong></li>",
        "<li><strong>&amp;<a alt=\"a\" href=\"/c?d&amp;e\">b</a></strong></li>"},

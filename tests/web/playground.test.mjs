@@ -170,6 +170,8 @@ describe('the playground', () => {
     'A link: >(%[x][click me][javascript:alert`link`])<',
     'An image: >($[x" onerror="alert`image`][missing.png])<',
     'A link: >(%[x" onmouseover="alert`hover`][over me][/page])<',
+    'A link spelled with references: >(%[x][press me][java&Tab;script&colon;alert`reference`])<',
+    'An image: >($[x&quot; onerror&equals;&quot;alert`quote`][missing.png])<',
     '',
   ].join('\n');
 
@@ -180,6 +182,9 @@ describe('the playground', () => {
     assert.doesNotMatch(body, /javascript:/i);
     assert.equal(await previewFrame(page).evaluate(() =>
       document.querySelectorAll('[onerror], [onmouseover], [onclick]').length), 0);
+    // The browser decodes the references in an href before it parses the URL.
+    assert.equal(await page.frame({ url: 'about:srcdoc' }).evaluate(() =>
+      [...document.querySelectorAll('a')].filter((a) => a.protocol === 'javascript:').length), 0);
     await preview.locator('a', { hasText: 'over me' }).hover();
     await preview.locator('a', { hasText: 'click me' }).click();
     await page.waitForTimeout(300);

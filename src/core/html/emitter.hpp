@@ -1,5 +1,6 @@
 // HTML of the document: one fixed template per node, no line breaks. The format's own output
-// escapes nothing; safe output escapes every text and drops dangerous URLs (html/safe_html.hpp).
+// escapes nothing; safe output escapes every text but its named character references and drops
+// dangerous URLs (html/safe_html.hpp).
 // The HtmlWriter (html/html_writer.hpp) writes the parsers' reports straight into one output
 // text; the functions below replay a finished tree into it, walking nested content with an
 // explicit stack.
