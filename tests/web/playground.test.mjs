@@ -270,6 +270,12 @@ describe('the playground', () => {
     await preview.locator('p', { hasText: 'Typed at the end' }).waitFor({ state: 'attached', timeout: 20_000 });
     assert.equal(await page.locator('#diagnostics').innerText(), 'No errors.');
     assert.equal(await pageHtml(page), zorvi.compile(await editorText(page)).html);
+    // The preview stays where it was scrolled to while the text changes.
+    await previewFrame(page).evaluate(() => window.scrollTo(0, 5000));
+    await page.keyboard.type(' and more');
+    await preview.locator('p', { hasText: 'Typed at the end and more' }).waitFor({ state: 'attached', timeout: 20_000 });
+    await settled(page);
+    assert.equal(await previewFrame(page).evaluate(() => window.scrollY), 5000);
     await close();
   });
 });

@@ -44,6 +44,7 @@ export function createPreview({ frame, linkStatus }) {
   let loading = false;
   let waiting = null;
   let shown = null;
+  let scroll = 0;
 
   // Each new srcdoc is a navigation of the frame, which for a large document takes longer than
   // a compile; a navigation cut short by the next one shows nothing, so while one is loading
@@ -56,6 +57,8 @@ export function createPreview({ frame, linkStatus }) {
     loading = true;
     waiting = null;
     shown = html;
+    // The new document opens where the reader had scrolled the last one to.
+    scroll = frame.contentWindow?.scrollY ?? scroll;
     frame.srcdoc = previewDocument(html, colorScheme);
   }
 
@@ -81,6 +84,7 @@ export function createPreview({ frame, linkStatus }) {
   frame.addEventListener('load', () => {
     loading = false;
     const inner = frame.contentDocument;
+    if (scroll) frame.contentWindow?.scrollTo(0, scroll);
     if (inner) {
       for (const type of ['click', 'auxclick']) inner.addEventListener(type, onActivate, true);
       inner.addEventListener('mouseover', onPoint);
