@@ -2,7 +2,8 @@
 # zorvi-check on many small files at once: generates FILES small documents (default 10000; one
 # in ten has an error) in a temporary directory and times one run of zorvi-check over all of
 # them, with hyperfine when it is installed, else with repeated /usr/bin/time.
-# Usage: bench/check_many_files.sh [FILES]
+# Usage: bench/check_many_files.sh [FILES]; ZORVI_CHECK_ARGUMENTS=. times the search of the
+# directory instead of the files named one by one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 check=${ZORVI_CHECK:-$root/build/release/zorvi-check}
@@ -24,7 +25,7 @@ echo "$files files, $(du -sh "$work" | cut -f1) in $work"
 
 # The exit status is 1 (some files have errors); only the time matters here.
 cd "$work"
-run="$check --max-errors=20 *.zv >/dev/null 2>&1 || true"
+run="$check --max-errors=20 ${ZORVI_CHECK_ARGUMENTS:-*.zv} >/dev/null 2>&1 || true"
 if command -v hyperfine >/dev/null; then
   hyperfine --warmup 3 --runs 20 --shell=bash "$run"
 else

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/debian_packages.sh
 
-install_missing cmake ninja-build g++ nlohmann-json3-dev
+install_missing cmake ninja-build g++ nlohmann-json3-dev libutf8proc-dev
 
 cmake --workflow --preset release
 rm -f examples/tour.html

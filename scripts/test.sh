@@ -8,12 +8,12 @@ source scripts/debian_packages.sh
 
 install_missing cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev \
   python3 pkg-config nlohmann-json3-dev neovim nodejs chromium emscripten libmd4c-html0-dev \
-  cmark valgrind dpkg-dev lintian
+  cmark valgrind dpkg-dev lintian libutf8proc-dev
 # Some nodejs packages (NodeSource's) bring their own npm and conflict with Debian's.
 command -v npm >/dev/null || install_missing npm
 
 # npm ci installs exactly the lock file; run it when node_modules is missing or older than it.
-npm_folders=(web editors/vscode)
+npm_folders=(web editors/vscode tests/check/sarif)
 for folder in "${npm_folders[@]}"; do
   [ -f "$folder/package-lock.json" ] || continue
   if [ ! -f "$folder/node_modules/.package-lock.json" ] ||

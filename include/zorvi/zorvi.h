@@ -166,7 +166,8 @@ typedef struct zorvi_span {
   size_t length;
 } zorvi_span;
 
-/* One node. Ranges never include the line break that ends a statement or list item. */
+/* One node. Ranges never include a line break that ends a statement or list item: a node ends
+ * after its last token that is not a line break. */
 typedef struct zorvi_node {
   zorvi_node_kind kind;
   size_t begin;         /* byte offset of the node's first byte */
@@ -180,23 +181,36 @@ typedef struct zorvi_node {
 
 #define ZORVI_WALKER_ABI_VERSION 1
 
-/* Callbacks of a walk. Each returns 0 to go on; any other value stops the walk. */
+/* Callbacks of a walk. Each returns 0 to go on; a positive value stops the walk, and zorvi_walk
+ * returns it. A negative value stops it too, and zorvi_walk returns ZORVI_WALK_STOPPED. Callbacks
+ * must not throw; one that does stops the walk like a negative value (C++ code walks with
+ * zorvi::walk, which carries a visitor's exceptions across). */
 typedef struct zorvi_walker {
   unsigned abi_version; /* ZORVI_WALKER_ABI_VERSION */
   /* Called for every node in source order, parents before their children, with the node's
    * whole range already known. */
   int (*enter)(const zorvi_node* node, void* userdata);
   /* Called when a node ends, children before their parents; may be NULL. Every entered node is
-   * left, also when an error or a callback ends the walk. */
+   * left, with the range it was entered with, also when an error or a callback ends the walk;
+   * when memory runs out or a callback throws, the nodes still open are left ending where the
+   * walk broke off. */
   int (*leave)(const zorvi_node* node, void* userdata);
 } zorvi_walker;
 
+/* What zorvi_walk returns of its own: all negative, so never a callback's positive stop value. */
+#define ZORVI_WALK_TEXT_ERROR (-1)   /* the text has an error: see failure */
+#define ZORVI_WALK_NO_WALKER (-2)    /* walker is NULL: nothing was called */
+#define ZORVI_WALK_ABI_MISMATCH (-3) /* walker->abi_version is not ZORVI_WALKER_ABI_VERSION */
+#define ZORVI_WALK_NO_MEMORY (-4)    /* memory ran out */
+#define ZORVI_WALK_STOPPED (-5)      /* a callback returned a negative value, or threw */
+
 /* Walks the document's nodes without building a tree and without recursion, so any nesting depth
- * is safe. Returns 0 when the whole text was walked without error, the non-zero value of a
- * callback that stopped the walk, or -1 when the text has an error or memory ran out. On -1, if
- * failure is not NULL, *failure receives a result describing the first error (free it with
- * zorvi_result_free), or NULL when memory ran out. Without ZORVI_OPT_RECOVER the walk ends at the
- * first error; with it, the nodes still open are left and the walk resumes at the next line. */
+ * is safe; the memory it needs grows by a few words a level of nesting. Returns 0 when the whole
+ * text was walked without error, the positive value of a callback that stopped the walk, or one
+ * of the ZORVI_WALK_ codes above. On ZORVI_WALK_TEXT_ERROR, if failure is not NULL, *failure
+ * receives a result describing the first error (free it with zorvi_result_free); on every other
+ * return it is set to NULL. Without ZORVI_OPT_RECOVER the walk ends at the first error; with it,
+ * the nodes still open are left and the walk resumes at the next line. */
 ZORVI_API int zorvi_walk(const char* text, size_t length, unsigned options,
                          const zorvi_walker* walker, void* userdata, zorvi_result** failure);
 

@@ -297,6 +297,7 @@ struct HasLeave<Visitor,
 
 // Walks every node in source order. The visitor has enter(const Node&) and, optionally,
 // leave(const Node&); each returns void, or bool where false stops the walk.
+// Throws std::bad_alloc when memory runs out, once every node entered has been left.
 template <typename Visitor>
 Walked walk(std::string_view source, Visitor& visitor, Options options = {}) {
   using Context = detail::WalkContext<Visitor>;
@@ -320,8 +321,9 @@ Walked walk(std::string_view source, Visitor& visitor, Options options = {}) {
     zorvi_result_free(failure);
     std::rethrow_exception(context.exception);
   }
+  if (status == ZORVI_WALK_NO_MEMORY) throw std::bad_alloc();
   Walked walked;
-  if (status == -1) {
+  if (status == ZORVI_WALK_TEXT_ERROR) {
     const detail::ResultHandle handle = detail::checked(failure);
     walked.error = to_diagnostic(*zorvi_result_diagnostic(handle.get()));
   } else if (status != 0) {

@@ -3,10 +3,10 @@
 #include <string>
 #include <utility>
 
-#include "html/emitter.hpp"
+#include "html/html_writer.hpp"
 #include "library/document_run.hpp"
 #include "library/result.hpp"
-#include "markup/block_parser.hpp"
+#include "markup/document_sink.hpp"
 
 using zorvi::library::run_document;
 using zorvi::library::source_of;

@@ -13,8 +13,7 @@
 #include "html/safe_html.hpp"
 #include "library/positions.hpp"
 #include "library/result.hpp"
-#include "markup/block_parser.hpp"
-#include "markup/document.hpp"
+#include "markup/document_sink.hpp"
 #include "markup/parsers.hpp"
 #include "markup/token_cursor.hpp"
 #include "markup/validator.hpp"
@@ -108,7 +107,7 @@ RunOutcome run_document(std::string_view source, unsigned options, Sink& sink,
   }
   if (outcome.diagnostics.empty() && statements == 0) {
     outcome.diagnostics.push_back(
-        detail::whole_source_error(ZORVI_ERROR_NO_STATEMENT, "Statement vector cannot be empty."));
+        detail::whole_source_error(ZORVI_ERROR_NO_STATEMENT, core::grammar::kNoStatement));
   }
   return outcome;
 }

@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "library/result.hpp"
-#include "markup/document.hpp"
+#include "markup/document_sink.hpp"
 #include "markup/grammar.hpp"
-#include "markup/lexer.hpp"
 #include "zorvi/zorvi.h"
 
 namespace zorvi::library {

@@ -5,6 +5,7 @@
 
 #include "library/parallel_render.hpp"
 #include "library/render_pass.hpp"
+#include "markup/grammar.hpp"
 #include "markup/utf8_scan.hpp"
 
 namespace zorvi::internal {
@@ -21,5 +22,8 @@ using library::render_checked;
 using library::render_in_parallel;
 using library::render_unchecked;
 using library::UncheckedRender;
+
+// The bytes of an image's or link's opening, ">($[" or ">(%[", for tools that point at one.
+using core::grammar::kLinkedItemOpening;
 
 }  // namespace zorvi::internal

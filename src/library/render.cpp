@@ -8,7 +8,7 @@
 #include "library/document_run.hpp"
 #include "library/render_pass.hpp"
 #include "library/result.hpp"
-#include "markup/block_parser.hpp"
+#include "markup/document_sink.hpp"
 
 bool zorvi::library::render_checked(std::string_view source, unsigned options,
                                     zorvi_write_callback write, void* userdata) {

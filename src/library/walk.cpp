@@ -1,6 +1,10 @@
-// zorvi_walk: two passes of the parsers over the source. The first records where every
-// statement, list item and span ends; the second hands each node, complete with its range, to
-// the callbacks. Open nodes live on an explicit stack, so no depth reaches the call stack.
+// zorvi_walk: two passes of the parser over the source. The first records where every
+// statement, list item and span ends, in the order they open; the second hands each node,
+// complete with its range, to the callbacks. Open nodes live on explicit stacks of one word a
+// level, so a walk costs a few words a level of nesting and no depth reaches the call stack.
+#include <cstdint>
+#include <deque>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +18,7 @@ using zorvi::core::ContainerKind;
 using zorvi::core::StatementKind;
 using zorvi::core::TokenCursor;
 using zorvi::core::TokenType;
+namespace grammar = zorvi::core::grammar;
 
 zorvi_node_kind node_kind(StatementKind kind) {
   switch (kind) {
@@ -41,169 +46,311 @@ zorvi_node_kind node_kind(ContainerKind kind) {
   return ZORVI_NODE_LIST_ITEM;
 }
 
-// Turns the parsers' reports into nodes with byte ranges. Every marker is one byte, so a
-// leaf's range follows from the texts it is given, which view the source; a statement or span
-// reads the cursor's position. In the measuring pass it records each container's end in the
-// order containers open; in the walking pass it calls the walker with those ends.
-class RangeSink final : public zorvi::core::DocumentSink, public zorvi::library::RunObserver {
+zorvi_node blank(zorvi_node_kind kind) {
+  zorvi_node node{};
+  node.kind = kind;
+  return node;
+}
+
+// Where the nodes lie, worked out alike in both passes from the parser's reports and the
+// cursor. Every marker is one byte, so a leaf's range follows from the texts it is given, which
+// view the source. A node ends after the last token inside it that is not a line break: the
+// line break that closes a statement or list item, or a nested item, is never part of it.
+class Placement {
  public:
-  RangeSink(std::string_view source, std::vector<std::size_t>& ends, const zorvi_walker* walker,
-            void* userdata)
-      : base_(source.data()), ends_(ends), walker_(walker), userdata_(userdata) {}
+  explicit Placement(std::string_view source) : source_(source) {}
 
-  // The non-zero value of the callback that stopped the walk, or 0.
-  int status() const { return status_; }
+  void opened(const TokenCursor& cursor) { cursor_ = &cursor; }
 
-  void opened(const TokenCursor& cursor) override { cursor_ = &cursor; }
-  const bool* stop_flag() const override { return &stopped_; }
-  void failed(std::size_t offset) override {
-    while (!open_.empty()) close(offset);
-  }
-
-  void open_statement(StatementKind kind, std::uint64_t heading_level) override {
+  zorvi_node statement(StatementKind kind, std::uint64_t heading_level) {
     zorvi_node node = blank(node_kind(kind));
     if (kind == StatementKind::Heading) {
       node.heading_level = heading_level;
-      // The markers just read, two bytes each and one right after the other.
-      node.begin = static_cast<std::size_t>(cursor_->mark() - 2 * heading_level);
+      // The markers just read, one right after the other.
+      node.begin =
+          static_cast<std::size_t>(cursor_->mark() - grammar::kHeadingMarkerLength * heading_level);
+      content_end_ = cursor_->mark();
     } else if (kind == StatementKind::Comment) {
       node.begin = cursor_->previous_start();  // the comment token just read
-      node.text = {node.begin, static_cast<std::size_t>(cursor_->mark() - node.begin)};
+      // A comment runs to the line feed; the carriage return of a CR LF before it is the line
+      // break's, and so is one that ends the source.
+      std::size_t end = cursor_->mark();
+      if (end > node.begin + 1 && source_[end - 1] == grammar::kCarriageReturn) --end;
+      node.text = {node.begin, end - node.begin};
+      content_end_ = end;
     } else {
       node.begin = cursor_->mark();
+      content_end_ = node.begin;
     }
-    open(node);
+    return node;
   }
-  void close_statement() override { close(end_here()); }
-  void open_container(ContainerKind kind) override {
-    zorvi_node node = blank(node_kind(kind));
-    node.begin = cursor_->previous_start();  // the marker just read
-    open(node);
+  // A span or list item whose marker was just read.
+  std::size_t container_begin() {
+    content_end_ = cursor_->mark();
+    return cursor_->previous_start();
   }
-  void close_container() override { close(end_here()); }
+  // Where the statement or container that closes now ends: after the token just read, unless
+  // that is a line break or a comment, whose end is already known.
+  std::size_t closing_end() {
+    const TokenType last = cursor_->previous_type();
+    if (cursor_->mark() > 0 && last != TokenType::NewLine && last != TokenType::UserComment) {
+      content_end_ = cursor_->mark();
+    }
+    return content_end_;
+  }
+  // The end of the last token read that is not a line break: where whatever a walk broken off
+  // leaves open ends. Needs no cursor, which is gone once the exception that broke it off has
+  // left the run.
+  std::size_t content_end() const { return content_end_; }
 
-  void text(std::string_view text) override {
+  zorvi_node text(std::string_view text) {
     zorvi_node node = blank(ZORVI_NODE_TEXT);
     node.text = span(text);
-    node.begin = node.text.offset;
-    node.end = node.begin + node.text.length;
-    leaf(node);
+    return leaf(node, node.text.offset, node.text.offset + node.text.length);
   }
-  void code(std::string_view text) override {
+  zorvi_node code(std::string_view text) {
     zorvi_node node = blank(ZORVI_NODE_CODE);
     node.text = span(text);
-    node.begin = node.text.offset - 1;                   // '<'
-    node.end = node.text.offset + node.text.length + 1;  // '>'
-    leaf(node);
+    return leaf(
+        node, node.text.offset - grammar::bytes_before_texts(grammar::kCodePattern),
+        node.text.offset + node.text.length + grammar::bytes_after_texts(grammar::kCodePattern));
   }
-  void image(std::string_view alt, std::string_view source) override {
+  zorvi_node image(std::string_view alt, std::string_view source) {
     zorvi_node node = blank(ZORVI_NODE_IMAGE);
     node.alt = span(alt);
     node.target = span(source);
-    node.begin = node.alt.offset - 4;                        // ">($["
-    node.end = node.target.offset + node.target.length + 3;  // "])<"
-    leaf(node);
+    return leaf(node, node.alt.offset - grammar::bytes_before_texts(grammar::kImagePattern),
+                node.target.offset + node.target.length +
+                    grammar::bytes_after_texts(grammar::kImagePattern));
   }
-  void link(std::string_view alt, std::string_view text, std::string_view href) override {
+  zorvi_node link(std::string_view alt, std::string_view text, std::string_view href) {
     zorvi_node node = blank(ZORVI_NODE_LINK);
     node.alt = span(alt);
     node.text = span(text);
     node.target = span(href);
-    node.begin = node.alt.offset - 4;                        // ">(%["
-    node.end = node.target.offset + node.target.length + 3;  // "])<"
-    leaf(node);
+    return leaf(node, node.alt.offset - grammar::bytes_before_texts(grammar::kLinkPattern),
+                node.target.offset + node.target.length +
+                    grammar::bytes_after_texts(grammar::kLinkPattern));
   }
 
  private:
-  bool measuring() const { return walker_ == nullptr; }
-
-  static zorvi_node blank(zorvi_node_kind kind) {
-    zorvi_node node{};
-    node.kind = kind;
+  zorvi_span span(std::string_view text) const {
+    return zorvi_span{static_cast<std::size_t>(text.data() - source_.data()), text.size()};
+  }
+  zorvi_node leaf(zorvi_node node, std::size_t begin, std::size_t end) {
+    node.begin = begin;
+    node.end = end;
+    content_end_ = end;
     return node;
   }
-  zorvi_span span(std::string_view text) const {
-    return zorvi_span{static_cast<std::size_t>(text.data() - base_), text.size()};
+
+  std::string_view source_;
+  const TokenCursor* cursor_ = nullptr;
+  std::size_t content_end_ = 0;
+};
+
+// The ends of every statement, list item and span, in the order they open. While a node is
+// open its slot holds the slot of the node around it, so measuring needs no stack of its own;
+// slots come in blocks, so the list never holds more than a block of room beyond its nodes.
+using Ends = std::deque<std::size_t>;
+constexpr std::size_t kNoSlot = ~std::size_t{0};
+
+// The first pass: records the ends, and how deep the source nests.
+class MeasureSink final : public zorvi::core::DocumentSink, public zorvi::library::RunObserver {
+ public:
+  MeasureSink(std::string_view source, Ends& ends) : place_(source), ends_(ends) {}
+
+  std::size_t deepest() const { return deepest_; }
+
+  void opened(const TokenCursor& cursor) override { place_.opened(cursor); }
+  const bool* stop_flag() const override { return nullptr; }
+  void failed(std::size_t) override {
+    while (depth_ > 0) close(place_.content_end());
   }
 
-  // Where a statement or container that closes now ends: after the last token read, but not
-  // after a line break that ended it.
-  std::size_t end_here() const {
-    if (cursor_->mark() > 0 && cursor_->previous_type() == TokenType::NewLine) {
-      return cursor_->previous_start();
+  void open_statement(StatementKind kind, std::uint64_t heading_level) override {
+    place_.statement(kind, heading_level);
+    open();
+  }
+  void close_statement() override { close(place_.closing_end()); }
+  void open_container(ContainerKind) override {
+    place_.container_begin();
+    open();
+  }
+  void close_container() override { close(place_.closing_end()); }
+  void text(std::string_view text) override { place_.text(text); }
+  void code(std::string_view text) override { place_.code(text); }
+  void image(std::string_view alt, std::string_view source) override { place_.image(alt, source); }
+  void link(std::string_view alt, std::string_view text, std::string_view href) override {
+    place_.link(alt, text, href);
+  }
+
+ private:
+  void open() {
+    ends_.push_back(innermost_);
+    innermost_ = ends_.size() - 1;
+    if (++depth_ > deepest_) deepest_ = depth_;
+  }
+  void close(std::size_t end) {
+    const std::size_t slot = innermost_;
+    innermost_ = ends_[slot];
+    ends_[slot] = end;
+    --depth_;
+  }
+
+  Placement place_;
+  Ends& ends_;
+  std::size_t innermost_ = kNoSlot;
+  std::size_t depth_ = 0;
+  std::size_t deepest_ = 0;
+};
+
+// The second pass: hands each node to the walker. The statement under way is kept whole; each
+// open span or list item is one word, its begin and kind, and its end is worked out again when
+// it closes. Once a callback stops the walk, the statement under way is parsed to its end unseen,
+// and each node entered is left as it closes, so it is left with the range it was entered with.
+class WalkSink final : public zorvi::core::DocumentSink, public zorvi::library::RunObserver {
+ public:
+  WalkSink(std::string_view source, const Ends& ends, std::size_t deepest,
+           const zorvi_walker& walker, void* userdata)
+      : place_(source), ends_(ends), deepest_(deepest), walker_(walker), userdata_(userdata) {
+    open_.reserve(deepest);
+  }
+
+  // The parser makes room for this many open spans and list items before it starts.
+  std::size_t nesting_depth() const { return deepest_; }
+  // The value of the callback that stopped the walk, or 0.
+  int status() const { return status_; }
+
+  void opened(const TokenCursor& cursor) override { place_.opened(cursor); }
+  const bool* stop_flag() const override { return &stopped_; }
+  void failed(std::size_t) override { leave_open(place_.content_end()); }
+
+  // After an exception: every node still open is left, ending where the walk broke off, and
+  // nothing is called after that. Callbacks that throw again are not heard.
+  void abandon() {
+    stopped_ = true;
+    try {
+      if (leaf_open_) {
+        leaf_open_ = false;
+        leave(leaf_);
+      }
+      leave_open(place_.content_end());
+    } catch (...) {
     }
-    return cursor_->mark();
   }
 
-  void open(zorvi_node node) {
-    if (measuring()) {
-      open_.push_back(Open{node, ends_.size()});
-      ends_.push_back(0);
+  void open_statement(StatementKind kind, std::uint64_t heading_level) override {
+    statement_ = place_.statement(kind, heading_level);
+    statement_.end = next_end();
+    in_statement_ = true;
+    enter(statement_);
+  }
+  void close_statement() override {
+    statement_.end = place_.closing_end();
+    in_statement_ = false;
+    leave(statement_);
+  }
+  void open_container(ContainerKind kind) override {
+    const std::size_t begin = place_.container_begin();
+    if (stopped_) {
+      ++unseen_;
       return;
     }
-    node.end = next_end_ < ends_.size() ? ends_[next_end_] : node.begin;
-    ++next_end_;
-    open_.push_back(Open{node, 0});
-    enter(open_.back().node);
-  }
-  // Popped before it is left, so a callback that stops the walk there cannot leave it twice.
-  void close(std::size_t end) {
-    const Open top = open_.back();
-    open_.pop_back();
-    if (measuring()) {
-      ends_[top.end_index] = end;
-    } else {
-      leave(top.node);
-    }
-  }
-  void leaf(const zorvi_node& node) {
-    if (measuring()) return;
-    open_.push_back(Open{node, 0});
+    open_.push_back(begin << 2 | static_cast<std::size_t>(kind));
+    zorvi_node node = container(open_.back());
+    node.end = next_end();
     enter(node);
+  }
+  void close_container() override {
+    const std::size_t end = place_.closing_end();
+    if (unseen_ > 0) {
+      --unseen_;
+      return;
+    }
+    zorvi_node node = container(open_.back());
+    node.end = end;
     open_.pop_back();
     leave(node);
   }
 
+  void text(std::string_view text) override { leaf(place_.text(text)); }
+  void code(std::string_view text) override { leaf(place_.code(text)); }
+  void image(std::string_view alt, std::string_view source) override {
+    leaf(place_.image(alt, source));
+  }
+  void link(std::string_view alt, std::string_view text, std::string_view href) override {
+    leaf(place_.link(alt, text, href));
+  }
+
+ private:
+  static zorvi_node container(std::size_t word) {
+    zorvi_node node = blank(node_kind(static_cast<ContainerKind>(word & 3)));
+    node.begin = word >> 2;
+    return node;
+  }
+  std::size_t next_end() { return next_end_ < ends_.size() ? ends_[next_end_++] : 0; }
+
+  void leave_open(std::size_t end) {
+    unseen_ = 0;
+    while (!open_.empty()) {
+      zorvi_node node = container(open_.back());
+      node.end = end;
+      open_.pop_back();
+      leave(node);
+    }
+    if (in_statement_) {
+      in_statement_ = false;
+      statement_.end = end;
+      leave(statement_);
+    }
+  }
+
+  // The leaf is kept while it is entered, so that a callback that throws there still sees it
+  // left.
+  void leaf(const zorvi_node& node) {
+    if (stopped_) return;
+    leaf_ = node;
+    leaf_open_ = true;
+    enter(leaf_);
+    leaf_open_ = false;
+    leave(leaf_);
+  }
   void enter(const zorvi_node& node) {
-    if (status_ != 0 || !walker_->enter) return;
-    stop_on(walker_->enter(&node, userdata_));
+    if (stopped_ || !walker_.enter) return;
+    stop_on(walker_.enter(&node, userdata_));
   }
   void leave(const zorvi_node& node) {
-    // Nodes still open when the walk stops are left all the same, and their answer is moot.
-    if (stopping_) {
-      if (walker_->leave) walker_->leave(&node, userdata_);
-      return;
-    }
-    if (status_ != 0 || !walker_->leave) return;
-    stop_on(walker_->leave(&node, userdata_));
+    if (!walker_.leave) return;
+    const int answer = walker_.leave(&node, userdata_);
+    // Nodes left after the walk stopped are left all the same, and their answer is moot.
+    if (!stopped_) stop_on(answer);
   }
   void stop_on(int answer) {
     if (answer == 0) return;
     status_ = answer;
-    // Every node entered so far is left now, innermost first; the statement under way is parsed
-    // to its end unseen, and no other.
-    stopping_ = true;
-    for (auto open = open_.rbegin(); open != open_.rend(); ++open) leave(open->node);
-    stopping_ = false;
-    stopped_ = true;
+    stopped_ = true;  // the parser stops after the statement under way
   }
 
-  struct Open {
-    zorvi_node node;
-    std::size_t end_index;  // measuring pass: where its end goes in ends_
-  };
-
-  const char* base_;
-  std::vector<std::size_t>& ends_;
-  const zorvi_walker* walker_;
+  Placement place_;
+  const Ends& ends_;
+  std::size_t deepest_;
+  const zorvi_walker& walker_;
   void* userdata_;
-  const TokenCursor* cursor_ = nullptr;
-  std::vector<Open> open_;
+  zorvi_node statement_{};
+  bool in_statement_ = false;
+  zorvi_node leaf_{};
+  bool leaf_open_ = false;
+  std::vector<std::size_t> open_;  // begin << 2 | ContainerKind, innermost last
   std::size_t next_end_ = 0;
+  std::size_t unseen_ = 0;  // spans and items opened after the walk stopped
   int status_ = 0;
-  bool stopping_ = false;
-  bool stopped_ = false;  // the walk is over: the parsers stop after the current statement
+  bool stopped_ = false;
 };
+
+// What a stopping callback's value becomes: a positive one as it is, any other the one code
+// that says a callback stopped the walk.
+int stop_status(int answer) { return answer > 0 ? answer : ZORVI_WALK_STOPPED; }
 
 }  // namespace
 
@@ -212,24 +359,33 @@ extern "C" {
 int zorvi_walk(const char* text, size_t length, unsigned options, const zorvi_walker* walker,
                void* userdata, zorvi_result** failure) {
   if (failure) *failure = nullptr;
+  if (!walker) return ZORVI_WALK_NO_WALKER;
+  if (walker->abi_version != ZORVI_WALKER_ABI_VERSION) return ZORVI_WALK_ABI_MISMATCH;
+  const std::string_view source = zorvi::library::source_of(text, length);
+  const std::size_t max_errors = (options & ZORVI_OPT_RECOVER) != 0 ? 0 : 1;
   try {
-    if (!walker || walker->abi_version != ZORVI_WALKER_ABI_VERSION) return -1;
-    const std::string_view source = zorvi::library::source_of(text, length);
-    const std::size_t max_errors = (options & ZORVI_OPT_RECOVER) != 0 ? 0 : 1;
-
-    std::vector<std::size_t> ends;
-    RangeSink measure(source, ends, nullptr, nullptr);
+    Ends ends;
+    MeasureSink measure(source, ends);
     auto outcome = zorvi::library::run_document(source, options, measure, max_errors, &measure);
     if (outcome.diagnostics.empty() || outcome.diagnostics.front().kind == ZORVI_ERROR_SYNTAX) {
-      RangeSink walk(source, ends, walker, userdata);
-      zorvi::library::run_document(source, options | ZORVI_OPT_VALID_UTF8, walk, max_errors, &walk);
-      if (walk.status() != 0) return walk.status();
+      WalkSink walk(source, ends, measure.deepest(), *walker, userdata);
+      try {
+        zorvi::library::run_document(source, options | ZORVI_OPT_VALID_UTF8, walk, max_errors,
+                                     &walk);
+      } catch (const std::bad_alloc&) {
+        walk.abandon();
+        return ZORVI_WALK_NO_MEMORY;
+      } catch (...) {
+        walk.abandon();
+        return ZORVI_WALK_STOPPED;  // a callback threw
+      }
+      if (walk.status() != 0) return stop_status(walk.status());
     }
     if (outcome.diagnostics.empty()) return 0;
     if (failure) *failure = zorvi::library::new_failure(std::move(outcome.diagnostics.front()));
-    return -1;
+    return ZORVI_WALK_TEXT_ERROR;
   } catch (...) {
-    return -1;
+    return ZORVI_WALK_NO_MEMORY;  // before the walk began, or after every node was left
   }
 }
 

@@ -1,6 +1,7 @@
 // zorvi-check against the shared table of broken documents: for every case, the text report's
-// error and note lines, the JSON document (exactly the table's diagnostics), the SARIF results,
-// standard input, and the exit status.
+// error and note lines, the JSON document (exactly the table's diagnostics), the SARIF results
+// and their fixes, standard input, and the exit status. Where the table gives no code or fixes
+// for a diagnostic, the reports' own are checked for their form only.
 #include "broken_documents.hpp"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "run_program.hpp"
+#include "support/lines.hpp"
 
 namespace {
 
@@ -35,19 +37,54 @@ std::string location(const json& at) {
          std::to_string(at.at("column").get<int>());
 }
 
+bool is_kebab_case(const std::string& code) {
+  return !code.empty() && code.front() != '-' && code.back() != '-' &&
+         code.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") == std::string::npos;
+}
+
+// The table's diagnostics, completed with the code and fixes that the report gives where the
+// table has none, once the report's are seen to have the right form.
+json expected_diagnostics(const json& table, const json& reported) {
+  json expected = table;
+  for (std::size_t index = 0; index < expected.size() && index < reported.size(); ++index) {
+    for (const char* key : {"code", "fixes"}) {
+      if (expected[index].contains(key)) continue;
+      const json& value = reported[index].value(key, json());
+      const bool well_formed = key == std::string("code")
+                                   ? value.is_string() && is_kebab_case(value.get<std::string>())
+                                   : value.is_array();
+      EXPECT_TRUE(well_formed) << key << ": " << value;
+      expected[index][key] = value;
+    }
+  }
+  return expected;
+}
+
 class BrokenDocuments : public ::testing::TestWithParam<TableCase> {};
 
 // Every error line and note line, in order; the source lines and carets between them are
 // checked exactly by the text cases of check_test.cpp.
 TEST_P(BrokenDocuments, TextReportNamesEveryError) {
   const TableCase& test = GetParam();
+  const json diagnostics = expected_diagnostics(
+      test.diagnostics, json::parse(check(test, {"--format=json", "doc.zv"}).out)
+                            .at("files")
+                            .at(0)
+                            .at("diagnostics"));
+  const support::LineStarts line_starts(test.source);
   std::string expected;
-  for (const json& diagnostic : test.diagnostics) {
-    expected +=
-        location(diagnostic) + ": error: " + diagnostic.at("message").get<std::string>() + "\n";
+  for (const json& diagnostic : diagnostics) {
+    expected += location(diagnostic) + ": error: " + diagnostic.at("message").get<std::string>() +
+                " [" + diagnostic.at("code").get<std::string>() + "]\n";
     if (diagnostic.contains("hint")) {
       expected += location(diagnostic.value("opening", diagnostic)) +
                   ": note: " + diagnostic.at("hint").get<std::string>() + "\n";
+    }
+    for (const json& fix : diagnostic.at("fixes")) {
+      const support::LineColumn at = line_starts.at(fix.at("offset").get<std::size_t>());
+      expected += "doc.zv:" + std::to_string(at.line) + ":" + std::to_string(at.column) +
+                  ": note: " + fix.at("description").get<std::string>() +
+                  (fix.at("preferred").get<bool>() ? " (preferred)" : "") + "\n";
     }
   }
   const Captured run = check(test, {"doc.zv"});
@@ -67,14 +104,11 @@ TEST_P(BrokenDocuments, JsonHoldsTheTablesDiagnostics) {
        std::vector<std::pair<std::vector<std::string>, std::string>>{
            {{"--format=json", "doc.zv"}, "doc.zv"}, {{"--format", "json", "-"}, "<stdin>"}}) {
     const Captured run = check(test, arguments, test.source);
-    // The report does not carry the library's codes and fixes yet.
-    json diagnostics = test.diagnostics;
-    for (json& diagnostic : diagnostics) {
-      diagnostic.erase("code");
-      diagnostic.erase("fixes");
-    }
+    const json report = json::parse(run.out);
+    const json diagnostics = expected_diagnostics(
+        test.diagnostics, report.at("files").at(0).value("diagnostics", json::array()));
     const json expected = {{"files", {{{"path", path}, {"diagnostics", diagnostics}}}}};
-    EXPECT_EQ(json::parse(run.out), expected) << path;
+    EXPECT_EQ(report, expected) << path;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, expected_status(test));
   }
@@ -82,6 +116,11 @@ TEST_P(BrokenDocuments, JsonHoldsTheTablesDiagnostics) {
 
 TEST_P(BrokenDocuments, SarifResultsPointAtEveryError) {
   const TableCase& test = GetParam();
+  const json diagnostics = expected_diagnostics(
+      test.diagnostics, json::parse(check(test, {"--format=json", "doc.zv"}).out)
+                            .at("files")
+                            .at(0)
+                            .at("diagnostics"));
   const Captured run = check(test, {"--format=sarif", "doc.zv"});
   const json log = json::parse(run.out);
   ASSERT_EQ(log.at("version"), "2.1.0");
@@ -91,8 +130,14 @@ TEST_P(BrokenDocuments, SarifResultsPointAtEveryError) {
   ASSERT_EQ(results.size(), test.diagnostics.size());
   for (std::size_t index = 0; index < results.size(); ++index) {
     const json& result = results[index];
-    const json& diagnostic = test.diagnostics[index];
-    EXPECT_EQ(result.at("ruleId"), diagnostic.at("kind"));
+    const json& diagnostic = diagnostics[index];
+    EXPECT_EQ(result.at("ruleId"), diagnostic.at("code"));
+    EXPECT_EQ(sarif_run.at("tool")
+                  .at("driver")
+                  .at("rules")
+                  .at(result.at("ruleIndex").get<int>())
+                  .at("id"),
+              diagnostic.at("code"));
     EXPECT_EQ(result.at("level"), "error");
     EXPECT_EQ(result.at("message").at("text"), diagnostic.at("message"));
     const json& location = result.at("locations").at(0).at("physicalLocation");
@@ -116,6 +161,19 @@ TEST_P(BrokenDocuments, SarifResultsPointAtEveryError) {
       }
     } else {
       EXPECT_FALSE(result.contains("relatedLocations"));
+    }
+    const json fixes = result.value("fixes", json::array());
+    ASSERT_EQ(fixes.size(), diagnostic.at("fixes").size());
+    for (std::size_t at = 0; at < fixes.size(); ++at) {
+      const json& fix = diagnostic.at("fixes")[at];
+      const json& change = fixes[at].at("artifactChanges").at(0);
+      EXPECT_EQ(fixes[at].at("description").at("text"), fix.at("description"));
+      EXPECT_EQ(change.at("artifactLocation").at("uri"), "doc.zv");
+      const json& replacement = change.at("replacements").at(0);
+      EXPECT_EQ(replacement.at("deletedRegion").at("byteOffset"), fix.at("offset"));
+      EXPECT_EQ(replacement.at("deletedRegion").at("byteLength").get<int>(),
+                fix.at("end_offset").get<int>() - fix.at("offset").get<int>());
+      EXPECT_EQ(replacement.at("insertedContent").at("text"), fix.at("replacement"));
     }
   }
   EXPECT_EQ(run.status, expected_status(test));

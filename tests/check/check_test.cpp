@@ -4,6 +4,7 @@
 // error limit, and the JSON and SARIF documents' own fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -32,33 +33,53 @@ Captured check(const Files& files, Run run) {
 
 const std::string three_errors = "a ]\nb _c\n<d\n";
 const std::string three_errors_report =
-    "doc.zv:1:3: error: Expected an inline element.\n"
+    "doc.zv:1:3: error: Expected an inline element. [stray-character]\n"
     "a ]\n"
     "  ^\n"
+    "  &rsqb;\n"
     "doc.zv:1:3: note: `]` cannot stand in text; write `&rsqb;` for a literal `]`\n"
-    "doc.zv:2:5: error: Expected an inline element.\n"
+    "doc.zv:1:3: note: write `&rsqb;` for `]` (preferred)\n"
+    "doc.zv:2:5: error: Expected an inline element. [unclosed-bold]\n"
     "b _c\n"
     "    ^\n"
-    "doc.zv:2:3: note: the `_` at 2:3 starts bold text that is never closed; "
-    "close it with `_`, or write `&lowbar;` for a literal `_`\n"
+    "    _\n"
+    "doc.zv:2:3: note: the `_` at 2:3 starts bold text that is never closed; close it with `_`, or "
+    "write `&lowbar;` for a literal `_`\n"
     "b _c\n"
     "  ^\n"
-    "doc.zv:3:3: error: Expected a token of type \"CloseAngle\"!\n"
+    "doc.zv:2:5: note: insert `_` to close the bold text (preferred)\n"
+    "doc.zv:2:3: note: write `&lowbar;` for `_`\n"
+    "b _c\n"
+    "  ^\n"
+    "  &lowbar;\n"
+    "doc.zv:3:3: error: Expected a token of type \"CloseAngle\"! [unclosed-code]\n"
     "<d\n"
     "  ^\n"
+    "  >\n"
     "doc.zv:3:1: note: the `<` at 3:1 starts code that is never closed; close it with `>`, or "
     "write `&lt;` for a literal `<`\n"
     "<d\n"
-    "^\n";
+    "^\n"
+    "doc.zv:3:3: note: insert `>` to close the code (preferred)\n"
+    "doc.zv:3:1: note: write `&lt;` for `<`\n"
+    "<d\n"
+    "^\n"
+    "&lt;\n";
 const std::string bold_never_closed = "a _b\n";
 const std::string bold_never_closed_report =
-    "doc.zv:1:5: error: Expected an inline element.\n"
+    "doc.zv:1:5: error: Expected an inline element. [unclosed-bold]\n"
     "a _b\n"
     "    ^\n"
-    "doc.zv:1:3: note: the `_` at 1:3 starts bold text that is never closed; "
-    "close it with `_`, or write `&lowbar;` for a literal `_`\n"
+    "    _\n"
+    "doc.zv:1:3: note: the `_` at 1:3 starts bold text that is never closed; close it with `_`, or "
+    "write `&lowbar;` for a literal `_`\n"
     "a _b\n"
-    "  ^\n";
+    "  ^\n"
+    "doc.zv:1:5: note: insert `_` to close the bold text (preferred)\n"
+    "doc.zv:1:3: note: write `&lowbar;` for `_`\n"
+    "a _b\n"
+    "  ^\n"
+    "  &lowbar;\n";
 
 struct TextCase {
   const char* name;
@@ -84,86 +105,148 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"ThreeErrors", three_errors, three_errors_report},
         TextCase{"Passing", "<3 Title\n~ item\n", ""},
         TextCase{"CaretKeepsTabs", "\tx\t_y\n",
-                 "doc.zv:1:6: error: Expected an inline element.\n"
+                 "doc.zv:1:6: error: Expected an inline element. [unclosed-bold]\n"
                  "\tx\t_y\n"
                  "\t \t  ^\n"
-                 "doc.zv:1:4: note: the `_` at 1:4 starts bold text that is never closed; "
-                 "close it with `_`, or write `&lowbar;` for a literal `_`\n"
+                 "\t \t  _\n"
+                 "doc.zv:1:4: note: the `_` at 1:4 starts bold text that is never closed; close it "
+                 "with `_`, or write `&lowbar;` for a literal `_`\n"
                  "\tx\t_y\n"
-                 "\t \t^\n"},
+                 "\t \t^\n"
+                 "doc.zv:1:6: note: insert `_` to close the bold text (preferred)\n"
+                 "doc.zv:1:4: note: write `&lowbar;` for `_`\n"
+                 "\tx\t_y\n"
+                 "\t \t^\n"
+                 "\t \t&lowbar;\n"},
         TextCase{"TildesUnderTheRestOfTheToken", "<<3",
-                 "doc.zv:1:2: error: Expected a token of type \"UserString\"!\n"
+                 "doc.zv:1:2: error: Expected a token of type \"UserString\"! [stray-character]\n"
                  "<<3\n"
                  " ^~\n"
-                 "doc.zv:1:1: note: code needs its text between `<` and `>`; write `&lt;` for "
-                 "a literal `<`\n"
+                 "doc.zv:1:1: note: code needs its text between `<` and `>`; write `&lt;` for a "
+                 "literal `<`\n"
                  "<<3\n"
-                 "^\n"},
-        TextCase{"OneSpacePerCharacter", "\xF0\x9F\x98\x80 <a_\n",
-                 "doc.zv:1:5: error: Expected a token of type \"CloseAngle\"!\n"
-                 "\xF0\x9F\x98\x80 <a_\n"
-                 "    ^\n"
-                 "doc.zv:1:3: note: the `<` at 1:3 starts code that is never closed; close it "
-                 "with `>`, or write `&lt;` for a literal `<`\n"
-                 "\xF0\x9F\x98\x80 <a_\n"
-                 "  ^\n"},
+                 "^\n"
+                 "doc.zv:1:1: note: write `&lt;` for `<` (preferred)\n"
+                 "<<3\n"
+                 "^\n"
+                 "&lt;\n"},
+        TextCase{"WideCharactersTakeTwoColumns", "\xF0\x9F\x98\x80 <a_\n",
+                 "doc.zv:1:5: error: Expected a token of type \"CloseAngle\"! [unclosed-code]\n"
+                 "😀 <a_\n"
+                 "     ^\n"
+                 "doc.zv:1:3: note: the `<` at 1:3 starts code that is never closed; close it with "
+                 "`>`, or write `&lt;` for a literal `<`\n"
+                 "😀 <a_\n"
+                 "   ^\n"
+                 "doc.zv:1:5: note: insert `>` to close the code\n"
+                 "😀 <a_\n"
+                 "     ^\n"
+                 "     >\n"
+                 "doc.zv:1:3: note: write `&lt;` for `<` (preferred)\n"
+                 "😀 <a_\n"
+                 "   ^\n"
+                 "   &lt;\n"},
+        TextCase{"CaretUnderWideText", "漢字 ]\n",
+                 "doc.zv:1:4: error: Expected an inline element. [stray-character]\n"
+                 "漢字 ]\n"
+                 "     ^\n"
+                 "     &rsqb;\n"
+                 "doc.zv:1:4: note: `]` cannot stand in text; write `&rsqb;` for a literal `]`\n"
+                 "doc.zv:1:4: note: write `&rsqb;` for `]` (preferred)\n"},
+        TextCase{"CombiningMarksTakeNoColumn", "e\xCC\x81\tx ]\n",
+                 "doc.zv:1:6: error: Expected an inline element. [stray-character]\n"
+                 "é\tx ]\n"
+                 " \t  ^\n"
+                 " \t  &rsqb;\n"
+                 "doc.zv:1:6: note: `]` cannot stand in text; write `&rsqb;` for a literal `]`\n"
+                 "doc.zv:1:6: note: write `&rsqb;` for `]` (preferred)\n"},
         TextCase{"LineBreaksAreNotShown", "a\r\nb _c\r\nd\r\n",
-                 "doc.zv:2:5: error: Expected an inline element.\n"
+                 "doc.zv:2:5: error: Expected an inline element. [unclosed-bold]\n"
                  "b _c\n"
                  "    ^\n"
-                 "doc.zv:2:3: note: the `_` at 2:3 starts bold text that is never closed; "
-                 "close it with `_`, or write `&lowbar;` for a literal `_`\n"
+                 "    _\n"
+                 "doc.zv:2:3: note: the `_` at 2:3 starts bold text that is never closed; close it "
+                 "with `_`, or write `&lowbar;` for a literal `_`\n"
                  "b _c\n"
-                 "  ^\n"},
+                 "  ^\n"
+                 "doc.zv:2:5: note: insert `_` to close the bold text (preferred)\n"
+                 "doc.zv:2:3: note: write `&lowbar;` for `_`\n"
+                 "b _c\n"
+                 "  ^\n"
+                 "  &lowbar;\n"},
         TextCase{"LoneCarriageReturnsEndLines", "a\rb *c\rd",
-                 "doc.zv:2:5: error: Expected an inline element.\n"
+                 "doc.zv:2:5: error: Expected an inline element. [unclosed-italic]\n"
                  "b *c\n"
                  "    ^\n"
-                 "doc.zv:2:3: note: the `*` at 2:3 starts italic text that is never closed; "
-                 "close it with `*`, or write `&ast;` for a literal `*`\n"
+                 "    *\n"
+                 "doc.zv:2:3: note: the `*` at 2:3 starts italic text that is never closed; close "
+                 "it with `*`, or write `&ast;` for a literal `*`\n"
                  "b *c\n"
-                 "  ^\n"},
+                 "  ^\n"
+                 "doc.zv:2:5: note: insert `*` to close the italic text (preferred)\n"
+                 "doc.zv:2:3: note: write `&ast;` for `*`\n"
+                 "b *c\n"
+                 "  ^\n"
+                 "  &ast;\n"},
         TextCase{"ErrorAfterTheLastLineBreak", "x >\n",
-                 "doc.zv:2:1: error: Unexpected end of token stream.\n"
+                 "doc.zv:2:1: error: Unexpected end of token stream. [stray-character]\n"
                  "\n"
                  "^\n"
                  "doc.zv:1:3: note: the `>` at 1:3 starts an image or a link, but the text ends "
                  "before `($` or `(%`; write `&gt;` for a literal `>`\n"
                  "x >\n"
-                 "  ^\n"},
-        TextCase{"HintWithoutOpeningIsANoteAtTheError", "a > b\n",
-                 "doc.zv:1:3: error: Expected a linked item.\n"
-                 "a > b\n"
                  "  ^\n"
-                 "doc.zv:1:3: note: a `>` starts an image `>($[alt][source])<` or a link "
-                 "`>(%[alt][text][href])<` and cannot stand in text; write `&gt;` for a literal "
-                 "`>`\n"},
-        TextCase{"EmptyDocumentHasNoSourceLine", "",
-                 "doc.zv:1:1: error: The supplied string cannot be empty.\n"
-                 "doc.zv:1:1: note: a document needs at least one statement, such as a line of "
-                 "text\n"},
+                 "doc.zv:1:3: note: write `&gt;` for `>` (preferred)\n"
+                 "x >\n"
+                 "  ^\n"
+                 "  &gt;\n"},
+        TextCase{
+            "HintWithoutOpeningIsANoteAtTheError", "a > b\n",
+            "doc.zv:1:3: error: Expected a linked item. [stray-character]\n"
+            "a > b\n"
+            "  ^\n"
+            "  &gt;\n"
+            "doc.zv:1:3: note: a `>` starts an image `>($[alt][source])<` or a link "
+            "`>(%[alt][text][href])<` and cannot stand in text; write `&gt;` for a literal `>`\n"
+            "doc.zv:1:3: note: write `&gt;` for `>` (preferred)\n"},
+        TextCase{
+            "EmptyDocumentHasNoSourceLine", "",
+            "doc.zv:1:1: error: The supplied string cannot be empty. [empty-source]\n"
+            "doc.zv:1:1: note: a document needs at least one statement, such as a line of text\n"},
         TextCase{"LineBreaksOnly", "\n\n",
-                 "doc.zv:1:1: error: Statement vector cannot be empty.\n"
-                 "doc.zv:1:1: note: the document holds only line breaks; a document needs at "
-                 "least one statement, such as a line of text\n"},
+                 "doc.zv:1:1: error: Statement vector cannot be empty. [no-statement]\n"
+                 "doc.zv:1:1: note: the document holds only line breaks; a document needs at least "
+                 "one statement, such as a line of text\n"},
         TextCase{"InvalidUtf8", "ok\nab\xFF\n",
-                 "doc.zv:2:3: error: stream did not contain valid UTF-8\n"
+                 "doc.zv:2:3: error: stream did not contain valid UTF-8 [invalid-utf8]\n"
                  "ab\xFF\n"
                  "  ^\n"
-                 "doc.zv:2:3: note: the byte 0xFF is not part of a valid UTF-8 character; save "
-                 "the document as UTF-8\n"}),
+                 "doc.zv:2:3: note: the byte 0xFF is not part of a valid UTF-8 character; save the "
+                 "document as UTF-8\n"
+                 "doc.zv:2:3: note: replace the byte with U+FFFD, the replacement character\n"
+                 "ab\xFF\n"
+                 "  ^\n"
+                 "  �\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Colour --------------------------------------------------------------------------------
 
 const std::string colored_report =
-    "\033[1mdoc.zv:1:5: \033[0m\033[1;31merror: \033[0m\033[1mExpected an inline element.\033[0m\n"
+    "\033[1mdoc.zv:1:5: \033[0m\033[1;31merror: \033[0m\033[1mExpected an inline element.\033[0m "
+    "[unclosed-bold]\n"
     "a _b\n"
     "    \033[1;32m^\033[0m\n"
+    "    \033[0;32m_\033[0m\n"
     "\033[1mdoc.zv:1:3: \033[0m\033[1;36mnote: \033[0mthe `_` at 1:3 starts bold text that is "
     "never closed; close it with `_`, or write `&lowbar;` for a literal `_`\n"
     "a _b\n"
-    "  \033[1;32m^\033[0m\n";
+    "  \033[1;32m^\033[0m\n"
+    "\033[1mdoc.zv:1:5: \033[0m\033[1;36mnote: \033[0minsert `_` to close the bold text "
+    "(preferred)\n"
+    "\033[1mdoc.zv:1:3: \033[0m\033[1;36mnote: \033[0mwrite `&lowbar;` for `_`\n"
+    "a _b\n"
+    "  \033[1;32m^\033[0m\n"
+    "  \033[0;32m&lowbar;\033[0m\n";
 
 struct ColorCase {
   const char* name;
@@ -179,8 +262,12 @@ class Color : public ::testing::TestWithParam<ColorCase> {};
 
 TEST_P(Color, FollowsTheTerminalAndNoColor) {
   const ColorCase& test = GetParam();
-  std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "TERM=xterm"};
-  environment.insert(environment.end(), test.environment.begin(), test.environment.end());
+  std::vector<std::string> environment = test.environment;
+  environment.push_back("PATH=/usr/bin:/bin");
+  if (std::none_of(environment.begin(), environment.end(),
+                   [](const std::string& entry) { return entry.rfind("TERM=", 0) == 0; })) {
+    environment.push_back("TERM=xterm");
+  }
   std::vector<std::string> arguments = test.arguments;
   arguments.push_back("doc.zv");
   const Captured run =
@@ -195,6 +282,9 @@ INSTANTIATE_TEST_SUITE_P(
         ColorCase{"AutoOnATerminal", {}, {}, Output::terminal, true},
         ColorCase{"AutoOnAFile", {}, {}, Output::file, false},
         ColorCase{"NoColorOnATerminal", {}, {"NO_COLOR=1"}, Output::terminal, false},
+        ColorCase{"DumbTerminal", {}, {"TERM=dumb"}, Output::terminal, false},
+        ColorCase{
+            "AlwaysOnADumbTerminal", {"--color=always"}, {"TERM=dumb"}, Output::terminal, true},
         ColorCase{"EmptyNoColorIsUnset", {}, {"NO_COLOR="}, Output::terminal, true},
         ColorCase{"AlwaysOnAFile", {"--color=always"}, {}, Output::file, true},
         ColorCase{"AlwaysBeatsNoColor", {"--color", "always"}, {"NO_COLOR=1"}, Output::file, true},
@@ -302,7 +392,7 @@ INSTANTIATE_TEST_SUITE_P(
                     good_and_bad,
                     {"--format=xml", "good.zv"},
                     "",
-                    usage_error("invalid --format 'xml': expected text, json or sarif"),
+                    usage_error("invalid --format 'xml': expected text, json, sarif or github"),
                     2},
         CommandCase{"UnknownColor",
                     good_and_bad,
@@ -323,7 +413,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "missing.zv: error: No such file or directory\n",
                     "",
                     2},
-        CommandCase{"Directory", {}, {"."}, ".: error: Is a directory\n", "", 2},
+        CommandCase{"DirectoryWithoutDocuments", {{"notes.txt", "a ]\n"}}, {"."}, "", "", 0},
         CommandCase{"SeveralPassing",
                     good_and_bad,
                     {"good.zv", "good.zv"},
@@ -360,7 +450,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Help, DescribesTheCommand) {
   const Captured run = check({}, {{"--help", "ignored.zv"}});
   EXPECT_EQ(run.out.rfind("Usage: zorvi-check [OPTION]... FILE...\n", 0), 0u) << run.out;
-  for (const char* option : {"--format=", "--max-errors=", "--color=", "--help", "--version"}) {
+  for (const char* option :
+       {"--fix", "--exclude=", "--format=", "--max-errors=", "--color=", "--help", "--version"}) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(run.err, "");
@@ -406,8 +497,11 @@ TEST(Json, UnreadableAndTruncatedFiles) {
       check({{"doc.zv", three_errors}}, {{"--format=json", "--max-errors=1", "doc.zv", "nope"}});
   const json expected = json::parse(R"({"files": [
     {"path": "doc.zv", "truncated": true, "diagnostics": [
-      {"kind": "syntax", "message": "Expected an inline element.", "line": 1, "column": 3,
-       "offset": 2, "end_offset": 3, "hint": "`]` cannot stand in text; write `&rsqb;` for a literal `]`"}]},
+      {"kind": "syntax", "code": "stray-character", "message": "Expected an inline element.",
+       "line": 1, "column": 3, "offset": 2, "end_offset": 3,
+       "hint": "`]` cannot stand in text; write `&rsqb;` for a literal `]`",
+       "fixes": [{"offset": 2, "end_offset": 3, "replacement": "&rsqb;",
+                  "description": "write `&rsqb;` for `]`", "preferred": true}]}]},
     {"path": "nope", "diagnostics": [], "error": "No such file or directory"}]})");
   EXPECT_EQ(json::parse(run.out), expected);
   EXPECT_EQ(run.err, "2 files checked: 1 with errors, 1 error, 1 unreadable\n");
@@ -424,21 +518,30 @@ TEST(Sarif, DescribesTheToolAndItsRules) {
   const json& driver = sarif_run.at("tool").at("driver");
   EXPECT_EQ(driver.at("name"), "zorvi-check");
   EXPECT_EQ(driver.at("version"), "0.3.0");
-  std::vector<std::string> rule_ids;
+  // One rule for each code that the results use, in order of first use.
+  std::vector<std::string> rule_ids, result_codes;
   for (const json& rule : driver.at("rules")) {
     rule_ids.push_back(rule.at("id").get<std::string>());
     EXPECT_TRUE(rule.at("shortDescription").at("text").is_string());
+    EXPECT_EQ(rule.at("helpUri"), "man:zorvi(5)");
   }
-  EXPECT_EQ(rule_ids,
-            (std::vector<std::string>{"syntax", "empty_source", "no_statement", "invalid_utf8"}));
+  for (const json& result : sarif_run.at("results")) {
+    const std::string code = result.at("ruleId");
+    if (std::find(result_codes.begin(), result_codes.end(), code) == result_codes.end()) {
+      result_codes.push_back(code);
+    }
+  }
+  EXPECT_EQ(rule_ids, result_codes);
   EXPECT_EQ(sarif_run.at("invocations").at(0).at("executionSuccessful"), true);
   const json& results = sarif_run.at("results");
   ASSERT_EQ(results.size(), 3u);
   for (const json& result : results) {
     EXPECT_EQ(driver.at("rules").at(result.at("ruleIndex").get<std::size_t>()).at("id"),
               result.at("ruleId"));
-    EXPECT_EQ(result.at("locations").at(0).at("physicalLocation").at("artifactLocation").at("uri"),
-              "my%20doc.zv");
+    const json& artifact =
+        result.at("locations").at(0).at("physicalLocation").at("artifactLocation");
+    EXPECT_EQ(artifact.at("uri"), "my%20doc.zv");
+    EXPECT_EQ(artifact.at("uriBaseId"), "SRCROOT");
   }
   // The failing token `]` at 1:3 is one character wide.
   const json& region = results[0].at("locations").at(0).at("physicalLocation").at("region");

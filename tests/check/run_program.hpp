@@ -4,7 +4,11 @@
 #pragma once
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <pty.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -28,6 +33,22 @@ using zorvi::testing::ScratchDirectory;
 
 enum class Output { file, terminal, full_disk };
 
+// For a process running as root: gives up passing over file permissions, for itself and for
+// what it executes, so that a read-only directory refuses it as it refuses anyone else.
+inline void give_up_permission_override() {
+  for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+    ::prctl(PR_CAPBSET_DROP, capability, 0, 0, 0);
+  }
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2]{};
+  if (::syscall(SYS_capget, &header, data) != 0) return;
+  for (__user_cap_data_struct& set : data) {
+    set.effective &= ~((1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH));
+    set.inheritable &= ~((1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH));
+  }
+  ::syscall(SYS_capset, &header, data);
+}
+
 struct Run {
   Run(std::vector<std::string> arguments, std::string input = "",
       std::vector<std::string> environment = {"PATH=/usr/bin:/bin"}, Output output = Output::file)
@@ -39,6 +60,8 @@ struct Run {
   std::string input;                     // standard input
   std::vector<std::string> environment;  // NAME=VALUE, and nothing else
   Output output;
+  std::optional<rlim_t> file_size_limit;  // RLIMIT_FSIZE of the program, in bytes
+  bool as_anyone = false;                 // without root's pass over file permissions
 };
 
 struct Captured {
@@ -83,6 +106,11 @@ inline Captured run_program(const std::string& program, const Run& run,
         ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) {
       ::_exit(126);
     }
+    if (run.file_size_limit) {
+      const rlimit limit{*run.file_size_limit, *run.file_size_limit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+    }
+    if (run.as_anyone) give_up_permission_override();
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }

@@ -101,7 +101,8 @@ class ScratchDirectory {
   Tree contents() const {
     Tree tree;
     for (const auto& item : std::filesystem::recursive_directory_iterator(path_)) {
-      const std::string name = std::filesystem::relative(item.path(), path_).string();
+      // Lexically: relative() would resolve a link to the name of what it leads to.
+      const std::string name = item.path().lexically_relative(path_).string();
       struct stat status {};
       ::lstat(item.path().c_str(), &status);
       if (S_ISLNK(status.st_mode)) {

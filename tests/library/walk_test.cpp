@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zorvi/zorvi.h"
@@ -18,14 +19,17 @@ const char* kind_name(zorvi::NodeKind kind) {
   return names[static_cast<int>(kind)];
 }
 
-// Records each node as its kind and the source it covers, and each leave as "/kind".
+// Records each node as its kind and the source it covers, and each leave as "/kind"; a node is
+// left with the range it was entered with.
 struct Recorder {
   std::string_view source;
   std::vector<std::string> events;
   int depth = 0;
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;
 
   void enter(const zorvi::Node& node) {
     ++depth;
+    ranges.emplace_back(node.begin, node.end);
     ASSERT_LE(node.begin, node.end);
     ASSERT_LE(node.end, source.size());
     std::string event = kind_name(node.kind);
@@ -40,13 +44,16 @@ struct Recorder {
   }
   void leave(const zorvi::Node& node) {
     --depth;
+    ASSERT_FALSE(ranges.empty());
+    EXPECT_EQ(ranges.back(), std::make_pair(node.begin, node.end));
+    ranges.pop_back();
     events.push_back(std::string("/") + kind_name(node.kind));
   }
 };
 
 std::vector<std::string> walk_events(std::string_view source, zorvi::Walked* walked = nullptr,
                                      bool recover = false) {
-  Recorder recorder{source, {}, 0};
+  Recorder recorder{source, {}, 0, {}};
   zorvi::Options options;
   options.recover = recover;
   const zorvi::Walked result = zorvi::walk(source, recorder, options);
@@ -172,24 +179,84 @@ TEST(Walk, ACallbackStopsItAndEveryEnteredNodeIsLeft) {
 }
 
 int stop_with_seven(const zorvi_node* node, void*) { return node->kind == ZORVI_NODE_TEXT ? 7 : 0; }
+int stop_with_minus_four(const zorvi_node* node, void*) {
+  return node->kind == ZORVI_NODE_TEXT ? ZORVI_WALK_NO_MEMORY : 0;
+}
 
-TEST(Walk, TheCApiGivesTheStoppingValueOrMinusOneWithTheError) {
+TEST(Walk, TheCApiGivesTheStoppingValueOrACodeOfItsOwn) {
   zorvi_walker walker{};
   walker.abi_version = ZORVI_WALKER_ABI_VERSION;
   walker.enter = stop_with_seven;
   const char ok[] = "a\n";
-  EXPECT_EQ(zorvi_walk(ok, 2, 0, &walker, nullptr, nullptr), 7);
+  zorvi_result* failure = nullptr;
+  EXPECT_EQ(zorvi_walk(ok, 2, 0, &walker, nullptr, &failure), 7);
+  EXPECT_EQ(failure, nullptr);
+
+  // A negative stop value cannot pass for one of the walk's own codes.
+  walker.enter = stop_with_minus_four;
+  EXPECT_EQ(zorvi_walk(ok, 2, 0, &walker, nullptr, &failure), ZORVI_WALK_STOPPED);
 
   const char broken[] = "]";
-  zorvi_result* failure = nullptr;
-  EXPECT_EQ(zorvi_walk(broken, 1, 0, &walker, nullptr, &failure), -1);
+  EXPECT_EQ(zorvi_walk(broken, 1, 0, &walker, nullptr, &failure), ZORVI_WALK_TEXT_ERROR);
   ASSERT_NE(failure, nullptr);
   EXPECT_STREQ(zorvi_result_message(failure), "Expected an inline element.");
   zorvi_result_free(failure);
 
-  walker.abi_version = ZORVI_WALKER_ABI_VERSION + 1;
-  EXPECT_EQ(zorvi_walk(ok, 2, 0, &walker, nullptr, &failure), -1);
+  EXPECT_EQ(zorvi_walk(ok, 2, 0, nullptr, nullptr, &failure), ZORVI_WALK_NO_WALKER);
   EXPECT_EQ(failure, nullptr);
+  walker.abi_version = ZORVI_WALKER_ABI_VERSION + 1;
+  EXPECT_EQ(zorvi_walk(ok, 2, 0, &walker, nullptr, &failure), ZORVI_WALK_ABI_MISMATCH);
+  EXPECT_EQ(failure, nullptr);
+}
+
+TEST(Walk, RangesNeverIncludeALineBreak) {
+  // A comment under CR LF ends before its carriage return, as does one at the end of the source;
+  // a list item, and its list, that ends after a nested item ends where that item's text does.
+  EXPECT_EQ(walk_events("a\r\n# c\r\nb"),
+            (std::vector<std::string>{"paragraph 'a'", "text 'a'", "/text", "/paragraph",
+                                      "comment '# c' text '# c'", "/comment", "paragraph 'b'",
+                                      "text 'b'", "/text", "/paragraph"}));
+  EXPECT_EQ(walk_events("# c\r"),
+            (std::vector<std::string>{"comment '# c' text '# c'", "/comment"}));
+  EXPECT_EQ(walk_events("~ a *b*~ c\n\nz"),
+            (std::vector<std::string>{"list '~ a *b*~ c'", "item '~ a *b*~ c'", "text ' a '",
+                                      "/text", "italic '*b*'", "text 'b'", "/text", "/italic",
+                                      "item '~ c'", "text ' c'", "/text", "/item", "/item", "/list",
+                                      "paragraph 'z'", "text 'z'", "/text", "/paragraph"}));
+  // Nor does a node that an error leaves open after a nested item took its line break.
+  EXPECT_EQ(walk_events("_~a\n]"),
+            (std::vector<std::string>{"paragraph '_~a'", "bold '_~a'", "item '~a'", "text 'a'",
+                                      "/text", "/item", "/bold", "/paragraph"}));
+  EXPECT_EQ(
+      walk_events("_~~a\r\n\r\n"),
+      (std::vector<std::string>{"paragraph '_~~a'", "bold '_~~a'", "item '~~a'", "item '~a'",
+                                "text 'a'", "/text", "/item", "/item", "/bold", "/paragraph"}));
+}
+
+// A callback of the C API that throws, as a C++ program's might: the walk stops and every node
+// entered is left.
+struct ThrowCount {
+  int entered = 0;
+  int left = 0;
+};
+int throw_at_text(const zorvi_node* node, void* data) {
+  ++static_cast<ThrowCount*>(data)->entered;
+  if (node->kind == ZORVI_NODE_TEXT) throw std::runtime_error("callback failed");
+  return 0;
+}
+int count_leave(const zorvi_node*, void* data) {
+  ++static_cast<ThrowCount*>(data)->left;
+  return 0;
+}
+
+TEST(Walk, ACallbackThatThrowsThroughTheCApiStopsItAndEveryEnteredNodeIsLeft) {
+  const zorvi_walker walker{ZORVI_WALKER_ABI_VERSION, throw_at_text, count_leave};
+  ThrowCount counts;
+  const char source[] = "_*x*_\n";
+  EXPECT_EQ(zorvi_walk(source, sizeof source - 1, 0, &walker, &counts, nullptr),
+            ZORVI_WALK_STOPPED);
+  EXPECT_EQ(counts.entered, 4);  // paragraph, bold, italic, text
+  EXPECT_EQ(counts.left, 4);
 }
 
 TEST(Walk, AnErrorLeavesTheOpenNodesAtItsOffset) {

@@ -1,5 +1,6 @@
 // Unit tests of the block parser: how lines become headings, lists, paragraphs and comments, where
-// each statement ends, and the message and stream position of every failure.
+// each statement ends, and the message and stream position of every failure, over the lexed token
+// stream and over the token cursor.
 #include "markup/block_parser.hpp"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "markup/token_cursor.hpp"
 #include "test_support.hpp"
 
 namespace zorvi::core {
@@ -122,6 +124,14 @@ TEST_P(ParseStatementsSuccess, BuildsTheStatementsAndExhaustsTheStream) {
   EXPECT_EQ(got.value(), c.statements);
   EXPECT_TRUE(stream.value().exhausted());
   EXPECT_EQ(stream.value().position(), stream.value().size());
+
+  if (c.source.empty()) return;
+  auto cursor = TokenCursor::open(c.source);
+  ASSERT_TRUE(cursor.ok());
+  Result<std::vector<Statement>> read = parse_statements(cursor.value());
+  ASSERT_TRUE(read.ok()) << read.error();
+  EXPECT_EQ(read.value(), c.statements);
+  EXPECT_TRUE(cursor.value().exhausted());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ParseStatementsSuccess, ::testing::ValuesIn(successes()),
@@ -166,6 +176,13 @@ TEST_P(ParseStatementsFailure, GivesTheFirstMessageAndStopsWhereItFailed) {
   ASSERT_FALSE(got.ok()) << ::testing::PrintToString(got.value());
   EXPECT_EQ(got.error(), c.message);
   EXPECT_EQ(stream.value().position(), c.position);
+
+  auto cursor = TokenCursor::open(c.source);
+  ASSERT_TRUE(cursor.ok());
+  Result<std::vector<Statement>> read = parse_statements(cursor.value());
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(read.error(), c.message);
+  EXPECT_EQ(cursor.value().mark(), stream.value().mark());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ParseStatementsFailure, ::testing::ValuesIn(failures()),

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "markup/block_parser.hpp"
+#include "markup/document_sink.hpp"
 #include "markup/grammar.hpp"
 #include "markup/parsers.hpp"
 #include "markup/token_cursor.hpp"

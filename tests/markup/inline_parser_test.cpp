@@ -1,15 +1,16 @@
 // Unit tests of the inline parser: every element and nesting rule, every message, and where the
 // stream stands after each success and failure, which shows the exact tokens each step consumes.
+// The tables run over the lexed token stream and over the token cursor.
 #include "markup/inline_parser.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "markup/token_cursor.hpp"
 #include "test_support.hpp"
 
 namespace zorvi::core {
@@ -26,7 +27,10 @@ using TT = TokenType;
 
 constexpr std::size_t kDeep = 1000000;
 
-using Parse = std::function<Result<InlineElement>(TokenStream&)>;
+// The entry points, over either token source.
+constexpr auto kInline = [](auto& stream) { return parse_inline(stream); };
+constexpr auto kListItem = [](auto& stream) { return parse_list_item(stream); };
+constexpr auto kLinkedItem = [](auto& stream) { return parse_linked_item(stream); };
 
 struct Success {
   std::string name;
@@ -42,6 +46,9 @@ struct Failure {
   std::uint64_t position;  // where the stream stands afterwards
 };
 
+// Each case runs over the lexed token stream, and then over the token cursor that production
+// reads, which must give the same and stop at the same byte.
+template <typename Parse>
 void expect_success(const Parse& parse, const Success& c) {
   auto stream = test::stream_of(c.source);
   ASSERT_TRUE(stream.ok()) << stream.error();
@@ -49,8 +56,16 @@ void expect_success(const Parse& parse, const Success& c) {
   ASSERT_TRUE(got.ok()) << got.error();
   EXPECT_EQ(got.value(), c.element);
   EXPECT_EQ(stream.value().position(), c.position);
+
+  auto cursor = TokenCursor::open(c.source);
+  ASSERT_TRUE(cursor.ok());
+  Result<InlineElement> read = parse(cursor.value());
+  ASSERT_TRUE(read.ok()) << read.error();
+  EXPECT_TRUE(read.value() == c.element);
+  EXPECT_EQ(cursor.value().mark(), stream.value().mark());
 }
 
+template <typename Parse>
 void expect_failure(const Parse& parse, const Failure& c) {
   auto stream = test::stream_of(c.source);
   ASSERT_TRUE(stream.ok()) << stream.error();
@@ -58,6 +73,13 @@ void expect_failure(const Parse& parse, const Failure& c) {
   ASSERT_FALSE(got.ok()) << ::testing::PrintToString(got.value());
   EXPECT_EQ(got.error(), c.message);
   EXPECT_EQ(stream.value().position(), c.position);
+
+  auto cursor = TokenCursor::open(c.source);
+  ASSERT_TRUE(cursor.ok());
+  Result<InlineElement> read = parse(cursor.value());
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(read.error(), c.message);
+  EXPECT_EQ(cursor.value().mark(), stream.value().mark());
 }
 
 std::string expected_type(const char* name) {
@@ -113,7 +135,7 @@ const std::vector<Success>& inline_successes() {
 
 class ParseInlineSuccess : public ::testing::TestWithParam<Success> {};
 TEST_P(ParseInlineSuccess, BuildsTheElementAndStopsJustPastIt) {
-  expect_success(parse_inline, GetParam());
+  expect_success(kInline, GetParam());
 }
 INSTANTIATE_TEST_SUITE_P(Sources, ParseInlineSuccess, ::testing::ValuesIn(inline_successes()),
                          test::case_name<Success>);
@@ -175,7 +197,7 @@ const std::vector<Failure>& inline_failures() {
 
 class ParseInlineFailure : public ::testing::TestWithParam<Failure> {};
 TEST_P(ParseInlineFailure, GivesTheMessageAndStopsWhereItFailed) {
-  expect_failure(parse_inline, GetParam());
+  expect_failure(kInline, GetParam());
 }
 INSTANTIATE_TEST_SUITE_P(Sources, ParseInlineFailure, ::testing::ValuesIn(inline_failures()),
                          test::case_name<Failure>);
@@ -235,7 +257,7 @@ TEST(ParseListItem, Cases) {
   };
   for (const Success& c : successes) {
     SCOPED_TRACE(c.name);
-    expect_success(parse_list_item, c);
+    expect_success(kListItem, c);
   }
   const std::vector<Failure> failures = {
       {"NotASquiggly", "a", expected_type("Squiggly"), 0},
@@ -245,7 +267,7 @@ TEST(ParseListItem, Cases) {
   };
   for (const Failure& c : failures) {
     SCOPED_TRACE(c.name);
-    expect_failure(parse_list_item, c);
+    expect_failure(kListItem, c);
   }
 }
 
@@ -256,7 +278,7 @@ TEST(ParseLinkedItem, Cases) {
   };
   for (const Success& c : successes) {
     SCOPED_TRACE(c.name);
-    expect_success(parse_linked_item, c);
+    expect_success(kLinkedItem, c);
   }
   const std::vector<Failure> failures = {
       {"NotACloseAngle", "a_b", kNoLinked, 0},  {"NotACloseAngleShort", "a_", kEnd, 0},
@@ -265,7 +287,7 @@ TEST(ParseLinkedItem, Cases) {
   };
   for (const Failure& c : failures) {
     SCOPED_TRACE(c.name);
-    expect_failure(parse_linked_item, c);
+    expect_failure(kLinkedItem, c);
   }
 }
 
@@ -404,7 +426,7 @@ TEST(DeepInline, ErrorAtTheDeepestLevel) {
   };
   for (const Failure& c : cases) {
     SCOPED_TRACE(c.name);
-    expect_failure(parse_inline, c);
+    expect_failure(kInline, c);
   }
 }
 

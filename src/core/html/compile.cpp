@@ -4,7 +4,7 @@
 // emitting a finished tree, because an error anywhere still discards it.
 #include "html/compile.hpp"
 
-#include "html/emitter.hpp"
+#include "html/html_writer.hpp"
 #include "markup/parsers.hpp"
 #include "markup/token_cursor.hpp"
 
@@ -21,7 +21,7 @@ Result<std::string> compile(std::string_view source, Output output) {
   HtmlWriter writer(html, output);
   auto statements = parse_document(cursor, writer);
   if (!statements) return std::move(statements).take_error();
-  if (statements.value() == 0) return support::fail("Statement vector cannot be empty.");
+  if (statements.value() == 0) return support::fail(grammar::kNoStatement);
   return html;
 }
 

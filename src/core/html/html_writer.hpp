@@ -6,11 +6,12 @@
 
 #include <charconv>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "html/safe_html.hpp"
-#include "markup/document.hpp"
+#include "markup/document_sink.hpp"
 
 namespace zorvi::core {
 
@@ -135,5 +136,8 @@ class BasicHtmlWriter final : public DocumentSink {
   std::uint64_t heading_level_ = 0;
   std::vector<ContainerKind> open_containers_;  // innermost last
 };
+
+// The writer that appends to one text.
+using HtmlWriter = BasicHtmlWriter<std::string>;
 
 }  // namespace zorvi::core

@@ -1,8 +1,8 @@
-// The inline and block parsers as one template over the token source (a TokenStream or a
-// TokenCursor) and the sink, so that each use calls its own sink directly and reads tokens
-// inline. Open spans and list items wait on an explicit stack of closing tokens instead of the
-// call stack, so '_*_*_*...' or a line of '~' nests without limit. A failure is rare: its
-// message is made only when it happens, and every step on the way reports it as false.
+// The inline and block parsers as one template over the token source (the TokenCursor, or the
+// tests' reference TokenStream) and the sink, so that each use calls its own sink directly and
+// reads tokens inline. Open spans and list items wait on an explicit stack of closing tokens
+// instead of the call stack, so '_*_*_*...' or a line of '~' nests without limit. A failure is
+// rare: its message is made only when it happens, and every step on the way reports it as false.
 #pragma once
 
 #include <array>
@@ -13,35 +13,16 @@
 #include <string_view>
 #include <vector>
 
-#include "markup/document.hpp"
+#include "markup/document_sink.hpp"
 #include "markup/grammar.hpp"
-#include "markup/lexer.hpp"
+#include "markup/token_scan.hpp"
 #include "support/result.hpp"
 
 namespace zorvi::core {
+
+using support::Result;
+
 namespace parsing {
-
-inline constexpr const char* kEndOfStream = "Unexpected end of token stream.";
-inline constexpr const char* kNotInline = "Expected an inline element.";
-inline constexpr const char* kNotLinked = "Expected a linked item.";
-
-// code := '<' text '>'
-inline constexpr std::array kCodeSequence = {TokenType::OpenAngle, TokenType::UserString,
-                                             TokenType::CloseAngle};
-// image := '>' '(' '$' '[' alt ']' '[' source ']' ')' '<'
-inline constexpr std::array kImageSequence = {
-    TokenType::CloseAngle,  TokenType::OpenBracket,  TokenType::ImageMarker, TokenType::OpenSquare,
-    TokenType::UserString,  TokenType::CloseSquare,  TokenType::OpenSquare,  TokenType::UserString,
-    TokenType::CloseSquare, TokenType::CloseBracket, TokenType::OpenAngle};
-// link := '>' '(' '%' '[' alt ']' '[' text ']' '[' href ']' ')' '<'
-inline constexpr std::array kLinkSequence = {
-    TokenType::CloseAngle,   TokenType::OpenBracket, TokenType::LinkMarker, TokenType::OpenSquare,
-    TokenType::UserString,   TokenType::CloseSquare, TokenType::OpenSquare, TokenType::UserString,
-    TokenType::CloseSquare,  TokenType::OpenSquare,  TokenType::UserString, TokenType::CloseSquare,
-    TokenType::CloseBracket, TokenType::OpenAngle};
-
-// "Expected a token of type \"{}\"!" with the type's name.
-std::string expected_token_message(TokenType type);
 
 inline ContainerKind container_closed_by(TokenType closer) {
   if (closer == TokenType::BoldText) return ContainerKind::Bold;
@@ -73,8 +54,9 @@ inline Failure not_inline_failure(TokenType found, Construct innermost) {
 
 // Why a code, image or link sequence fails at `step`.
 inline Failure sequence_failure(Construct construct, std::uint8_t step) {
-  if (construct == Construct::Code)
+  if (construct == Construct::Code) {
     return step <= 1 ? Failure::CodeWithoutText : Failure::CodeUnclosed;
+  }
   return construct == Construct::Image ? Failure::IncompleteImage : Failure::IncompleteLink;
 }
 
@@ -86,13 +68,17 @@ inline Failure sequence_failure(Construct construct, std::uint8_t step) {
 template <typename Stream>
 concept MatchesSequences = requires(Stream& stream,
                                     std::array<std::optional<std::string_view>, 1>& fields) {
-  { stream.match_sequence("<T>", fields) } -> std::same_as<bool>;
+  { stream.match_sequence(grammar::kCodePattern, fields) } -> std::same_as<bool>;
 };
 
 template <typename Stream, typename Sink>
 class Parser {
  public:
-  Parser(Stream& stream, Sink& sink) : stream_(stream), sink_(sink) {}
+  Parser(Stream& stream, Sink& sink) : stream_(stream), sink_(sink) {
+    // A sink that knows how deep the source nests (a walk's second pass) has the room made at
+    // once, so that parsing allocates nothing.
+    if constexpr (requires { sink.nesting_depth(); }) open_.reserve(sink.nesting_depth());
+  }
 
   // Reads the next statement, or only a line break, and sets `reported` to whether it was a
   // statement. Requires a stream that is not exhausted. False on failure.
@@ -152,8 +138,8 @@ class Parser {
         const auto at = static_cast<std::uint8_t>(step);
         const FailureContext context{construct, opening, at,
                                      parsing::sequence_failure(construct, at)};
-        if (stream_.exhausted()) return fail_in(context, parsing::kEndOfStream);
-        return fail_in(context, parsing::expected_token_message(type));
+        if (stream_.exhausted()) return fail_in(context, grammar::kEndOfStream);
+        return fail_in(context, grammar::expected_token_message(type));
       }
       if (type == TokenType::UserString) fields[field++] = stream_.current().text;
       stream_.advance();
@@ -161,11 +147,34 @@ class Parser {
     return true;
   }
 
-  // Each open span or list item, innermost last: the token that closes it (BoldText,
-  // ItalicText, or NewLine for a list item) and where the token that opened it begins.
-  struct OpenContainer {
-    TokenType closer;
-    std::uint64_t opening;
+  // Once a sequence is read: fails with the message of its first text token without a text.
+  template <std::size_t Fields>
+  bool texts_present(const std::array<std::optional<std::string_view>, Fields>& fields,
+                     const std::array<const char*, Fields>& missing) {
+    for (std::size_t field = 0; field < Fields; ++field) {
+      if (!fields[field]) return fail_outside_element(Failure::TokenWithoutText, missing[field]);
+    }
+    return true;
+  }
+
+  // Each open span or list item, innermost last, in one word a level: where the token that
+  // opened it begins, and in the two low bits the token that closes it (BoldText, ItalicText,
+  // or NewLine for a list item).
+  class OpenContainer {
+   public:
+    OpenContainer(TokenType closer, std::uint64_t opening)
+        : word_(opening << 2 | (closer == TokenType::BoldText     ? 1u
+                                : closer == TokenType::ItalicText ? 2u
+                                                                  : 0u)) {}
+    TokenType closer() const {
+      constexpr std::array kClosers = {TokenType::NewLine, TokenType::BoldText,
+                                       TokenType::ItalicText};
+      return kClosers[word_ & 3];
+    }
+    std::uint64_t opening() const { return word_ >> 2; }
+
+   private:
+    std::uint64_t word_;
   };
 
   Stream& stream_;
@@ -177,15 +186,17 @@ class Parser {
 
 template <typename Stream, typename Sink>
 bool Parser<Stream, Sink>::parse_code() {
-  std::array<std::optional<std::string_view>, 1> fields;
+  std::array<std::optional<std::string_view>, grammar::kCodeTexts.size()> fields;
   if constexpr (MatchesSequences<Stream>) {
-    if (stream_.match_sequence("<T>", fields)) {
+    if (stream_.match_sequence(grammar::kCodePattern, fields)) {
       sink_.code(*fields[0]);
       return true;
     }
   }
-  if (!expect_sequence(parsing::kCodeSequence, fields, Construct::Code)) return false;
-  if (!fields[0]) return fail_outside_element(Failure::TokenWithoutText, "Expected code.");
+  if (!expect_sequence(grammar::kCodeSequence, fields, Construct::Code) ||
+      !texts_present(fields, grammar::kCodeTexts)) {
+    return false;
+  }
   sink_.code(*fields[0]);
   return true;
 }
@@ -199,13 +210,13 @@ bool Parser<Stream, Sink>::parse_open_containers() {
   for (;;) {
     if (start_element) {
       if (stream_.exhausted()) {
-        return fail_outside_element(Failure::NothingToRead, parsing::kEndOfStream);
+        return fail_outside_element(Failure::NothingToRead, grammar::kEndOfStream);
       }
       switch (const TokenType type = stream_.current_type()) {
         case UserString: {
           const auto text = stream_.current().text;
           stream_.advance();
-          if (!text) return fail_outside_element(Failure::TokenWithoutText, "Expected link text.");
+          if (!text) return fail_outside_element(Failure::TokenWithoutText, grammar::kNoLinkText);
           sink_.text(*text);
           break;
         }
@@ -229,18 +240,18 @@ bool Parser<Stream, Sink>::parse_open_containers() {
         default: {
           FailureContext context;
           if (!open_.empty()) {
-            context.construct = parsing::construct_closed_by(open_.back().closer);
-            context.opening = open_.back().opening;
+            context.construct = parsing::construct_closed_by(open_.back().closer());
+            context.opening = open_.back().opening();
           }
           context.cause = parsing::not_inline_failure(type, context.construct);
-          return fail_in(context, parsing::kNotInline);
+          return fail_in(context, grammar::kNotInline);
         }
       }
     }
     // Close every container whose end has come; one that goes on needs its next element.
     while (!open_.empty()) {
       if (!stream_.exhausted()) {
-        if (stream_.current_type() != open_.back().closer) break;
+        if (stream_.current_type() != open_.back().closer()) break;
         stream_.advance();  // the closing marker or line break
       }
       open_.pop_back();
@@ -256,10 +267,10 @@ bool Parser<Stream, Sink>::parse_list_item() {
   open_.clear();
   const std::uint64_t opening = stream_.mark();
   if (stream_.exhausted())
-    return fail_outside_element(Failure::NothingToRead, parsing::kEndOfStream);
+    return fail_outside_element(Failure::NothingToRead, grammar::kEndOfStream);
   if (stream_.current_type() != TokenType::Squiggly) {
     return fail_outside_element(Failure::NotAListItem,
-                                parsing::expected_token_message(TokenType::Squiggly));
+                                grammar::expected_token_message(TokenType::Squiggly));
   }
   stream_.advance();
   open_.push_back(OpenContainer{TokenType::NewLine, opening});
@@ -271,51 +282,54 @@ template <typename Stream, typename Sink>
 bool Parser<Stream, Sink>::parse_linked_item() {
   using enum TokenType;
   if constexpr (MatchesSequences<Stream>) {
-    std::array<std::optional<std::string_view>, 3> fields;
-    if (stream_.match_sequence(">($[T][T])<", fields)) {
+    std::array<std::optional<std::string_view>, grammar::kLinkTexts.size()> fields;
+    if (stream_.match_sequence(grammar::kImagePattern, fields)) {
       sink_.image(*fields[0], *fields[1]);
       return true;
     }
-    if (stream_.match_sequence(">(%[T][T][T])<", fields)) {
+    if (stream_.match_sequence(grammar::kLinkPattern, fields)) {
       sink_.link(*fields[0], *fields[1], *fields[2]);
       return true;
     }
   }
-  // All three look-aheads come first: a linked item needs three tokens even when the first is
-  // wrong.
-  std::array<TokenType, 3> ahead{};
+  // The look-aheads up to the kind marker come first: a linked item needs them all even when
+  // the first is wrong.
+  constexpr std::size_t kind = grammar::kLinkedItemKindStep;
+  std::array<TokenType, kind + 1> ahead{};
   for (std::uint64_t offset = 0; offset < ahead.size(); ++offset) {
     const std::optional<TokenType> type = stream_.peek_type(offset);
     if (!type) {
       return fail_in(
           FailureContext{Construct::LinkedItem, stream_.mark(), 0, Failure::TextEndsAfterAngle},
-          parsing::kEndOfStream);
+          grammar::kEndOfStream);
     }
     ahead[offset] = *type;
   }
-  const bool bracket = ahead[0] == CloseAngle && ahead[1] == OpenBracket;
-  if (bracket && ahead[2] == ImageMarker) {
-    std::array<std::optional<std::string_view>, 2> fields;
-    if (!expect_sequence(parsing::kImageSequence, fields, Construct::Image)) return false;
-    if (!fields[0])
-      return fail_outside_element(Failure::TokenWithoutText, "Expected \"alt\" text.");
-    if (!fields[1]) return fail_outside_element(Failure::TokenWithoutText, "Expected a URL.");
+  bool opened = true;
+  for (std::size_t step = 0; step < kind; ++step) {
+    opened = opened && ahead[step] == grammar::kImageSequence[step];
+  }
+  if (opened && ahead[kind] == grammar::kImageSequence[kind]) {
+    std::array<std::optional<std::string_view>, grammar::kImageTexts.size()> fields;
+    if (!expect_sequence(grammar::kImageSequence, fields, Construct::Image) ||
+        !texts_present(fields, grammar::kImageTexts)) {
+      return false;
+    }
     sink_.image(*fields[0], *fields[1]);
     return true;
   }
-  if (bracket && ahead[2] == LinkMarker) {
-    std::array<std::optional<std::string_view>, 3> fields;
-    if (!expect_sequence(parsing::kLinkSequence, fields, Construct::Link)) return false;
-    if (!fields[0])
-      return fail_outside_element(Failure::TokenWithoutText, "Expected \"alt\" text.");
-    if (!fields[1]) return fail_outside_element(Failure::TokenWithoutText, "Expected link text.");
-    if (!fields[2]) return fail_outside_element(Failure::TokenWithoutText, "Expected a URL.");
+  if (opened && ahead[kind] == grammar::kLinkSequence[kind]) {
+    std::array<std::optional<std::string_view>, grammar::kLinkTexts.size()> fields;
+    if (!expect_sequence(grammar::kLinkSequence, fields, Construct::Link) ||
+        !texts_present(fields, grammar::kLinkTexts)) {
+      return false;
+    }
     sink_.link(*fields[0], *fields[1], *fields[2]);
     return true;
   }
   return fail_in(
       FailureContext{Construct::LinkedItem, stream_.mark(), 0, Failure::AngleStartsNothing},
-      parsing::kNotLinked);
+      grammar::kNotLinked);
 }
 
 // heading := HeadingMarker+ inline* (NewLine | end)

@@ -10,15 +10,17 @@
 #include <string_view>
 
 #include "markup/byte_scan.hpp"
-#include "markup/lexer.hpp"
+#include "markup/grammar.hpp"
 #include "markup/token_scan.hpp"
-#include "markup/token_stream.hpp"
+#include "support/result.hpp"
 
 namespace zorvi::core {
 
-// Reads like a TokenStream (both parsers take either), and also knows where the current token
-// and the one before it lie in the source, which is all that diagnostics and source ranges need.
-// The source is classified 64 bytes at a time into a mask of the bytes that end a text run
+using support::Result;
+
+// Reads like the reference TokenStream (the parsers take either), and also knows where the current
+// token and the one before it lie in the source, which is all that diagnostics and source ranges
+// need. The source is classified 64 bytes at a time into a mask of the bytes that end a text run
 // (byte_scan.hpp), so a run ends at the next set bit: prose costs a few instructions a block,
 // not a table look-up a byte.
 class TokenCursor {
@@ -26,7 +28,7 @@ class TokenCursor {
   // The cursor views the source, which must outlive it. Fails with the lexer's message for an
   // empty source.
   static Result<TokenCursor> open(std::string_view source) {
-    if (source.empty()) return support::fail("The supplied string cannot be empty.");
+    if (source.empty()) return support::fail(grammar::kEmptySource);
     return TokenCursor(source);
   }
 

@@ -6,8 +6,23 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
-#include "markup/lexer.hpp"
+#include "markup/grammar.hpp"
+
+namespace zorvi::core {
+
+// What a token source gives the parsers of its current token: its kind and, for a text or
+// comment, its text, which views the source (or a token list's storage) and lives as long.
+struct TokenView {
+  TokenType token_type = TokenType::NewLine;
+  std::optional<std::string_view> text;
+
+  friend bool operator==(const TokenView&, const TokenView&) = default;
+};
+
+}  // namespace zorvi::core
 
 namespace zorvi::core::scan {
 
@@ -30,31 +45,15 @@ constexpr ByteTables make_tables() {
   ByteTables tables;
   for (int byte = 0; byte < 256; ++byte) {
     tables.start[byte] = kStartsText;
-    tables.in_text[byte] = true;
+    tables.in_text[byte] = !grammar::is_non_text(static_cast<unsigned char>(byte));
   }
-  const auto marker = [&](char c, TokenType type) {
-    tables.start[static_cast<unsigned char>(c)] = static_cast<std::uint8_t>(type);
-    tables.in_text[static_cast<unsigned char>(c)] = false;
-  };
-  marker('_', TokenType::BoldText);
-  marker('%', TokenType::LinkMarker);
-  marker('>', TokenType::CloseAngle);
-  marker('*', TokenType::ItalicText);
-  marker('[', TokenType::OpenSquare);
-  marker('$', TokenType::ImageMarker);
-  marker(']', TokenType::CloseSquare);
-  marker('(', TokenType::OpenBracket);
-  marker(')', TokenType::CloseBracket);
-  tables.start['<'] = kStartsAngle;
-  tables.in_text['<'] = false;
-  tables.start['#'] = kStartsComment;
-  tables.in_text['#'] = false;
-  tables.start['\n'] = kStartsLineFeed;
-  tables.in_text['\n'] = false;
-  tables.start['\r'] = kStartsCarriageReturn;
-  tables.in_text['\r'] = false;
-  // '~' starts a Squiggly but stays ordinary text inside a run.
-  tables.start['~'] = static_cast<std::uint8_t>(TokenType::Squiggly);
+  for (const grammar::Marker& marker : grammar::kOneByteMarkers) {
+    tables.start[static_cast<unsigned char>(marker.byte)] = static_cast<std::uint8_t>(marker.type);
+  }
+  tables.start[static_cast<unsigned char>(grammar::kOpenAngle)] = kStartsAngle;
+  tables.start[static_cast<unsigned char>(grammar::kComment)] = kStartsComment;
+  tables.start[static_cast<unsigned char>(grammar::kLineFeed)] = kStartsLineFeed;
+  tables.start[static_cast<unsigned char>(grammar::kCarriageReturn)] = kStartsCarriageReturn;
   return tables;
 }
 
@@ -102,11 +101,13 @@ template <typename RunEnd>
     case kStartsText:
       return {TokenType::UserString, run_end(index + 1)};
     case kStartsAngle:
-      if (index + 1 < size && bytes[index + 1] == '3') return {TokenType::HeadingMarker, index + 2};
+      if (index + 1 < size && bytes[index + 1] == grammar::kHeadingSecond) {
+        return {TokenType::HeadingMarker, index + grammar::kHeadingMarkerLength};
+      }
       return {TokenType::OpenAngle, index + 1};
     case kStartsComment: {
       // A comment runs to the next line feed or the end; a carriage return does not end it.
-      const void* line_feed = std::memchr(bytes + index, '\n', size - index);
+      const void* line_feed = std::memchr(bytes + index, grammar::kLineFeed, size - index);
       return {TokenType::UserComment,
               line_feed
                   ? static_cast<std::size_t>(static_cast<const unsigned char*>(line_feed) - bytes)
@@ -115,7 +116,8 @@ template <typename RunEnd>
     case kStartsLineFeed:
       return {TokenType::NewLine, index + 1};
     default:
-      return {TokenType::NewLine, index + ((index + 1 < size && bytes[index + 1] == '\n') ? 2 : 1)};
+      return {TokenType::NewLine,
+              index + ((index + 1 < size && bytes[index + 1] == grammar::kLineFeed) ? 2 : 1)};
   }
 }
 

@@ -12,28 +12,36 @@
 #include <vector>
 
 #include "markup/byte_scan.hpp"
+#include "markup/grammar.hpp"
 
 namespace zorvi::core {
 namespace {
 
-// The tokens, as the grammar names them.
-enum Token : std::uint8_t {
-  kText,
-  kBold,
-  kItalic,
-  kSquiggly,
-  kHeadingMarker,
-  kOpenAngle,
-  kCloseAngle,
-  kComment,
-  kLineBreak,
-  kOpenSquare,
-  kCloseSquare,
-  kOpenBracket,
-  kCloseBracket,
-  kImageMarker,
-  kLinkMarker,
-  kTokenCount,
+using enum TokenType;
+
+// What follows the first token of code, and the kind marker of an image or link.
+template <std::size_t From, std::size_t N>
+constexpr std::array<TokenType, N - From> tail(const std::array<TokenType, N>& sequence) {
+  std::array<TokenType, N - From> rest{};
+  for (std::size_t step = From; step < N; ++step) rest[step - From] = sequence[step];
+  return rest;
+}
+constexpr auto kCodeRest = tail<1>(grammar::kCodeSequence);
+constexpr auto kImageRest = tail<grammar::kLinkedItemKindStep + 1>(grammar::kImageSequence);
+constexpr auto kLinkRest = tail<grammar::kLinkedItemKindStep + 1>(grammar::kLinkSequence);
+// The states kLinked and kLinkedKind read the tokens between the '>' and the kind marker.
+static_assert(grammar::kLinkedItemKindStep == 2);
+
+// A state's entries, one for each token kind of markup/grammar.hpp.
+struct Row {
+  std::array<std::uint16_t, token_type_count> entries{};
+  constexpr std::uint16_t& operator[](TokenType token) {
+    return entries[static_cast<std::size_t>(token)];
+  }
+  constexpr std::uint16_t operator[](TokenType token) const {
+    return entries[static_cast<std::size_t>(token)];
+  }
+  constexpr void fill(std::uint16_t entry) { entries.fill(entry); }
 };
 
 // What the parser is reading.
@@ -46,15 +54,16 @@ enum State : std::uint8_t {
   kInBold,
   kInItalic,
   kInListItem,
-  // Inside a fixed sequence: each state accepts only the next token of its code, image or link.
+  // Inside a fixed sequence: each state accepts only the next token of its code, image or link,
+  // one state for each token after the first (after the kind marker for an image or link).
   kCode,
-  kCodeLast = kCode + 1,
+  kCodeLast = kCode + kCodeRest.size() - 1,
   kLinked,      // after '>', '(' must follow
   kLinkedKind,  // '$' for an image, '%' for a link
   kImage,
-  kImageLast = kImage + 7,
+  kImageLast = kImage + kImageRest.size() - 1,
   kLink,
-  kLinkLast = kLink + 10,
+  kLinkLast = kLink + kLinkRest.size() - 1,
   kStateCount,
 };
 
@@ -77,74 +86,62 @@ constexpr std::uint16_t push(unsigned state, unsigned resume) {
   return static_cast<std::uint16_t>(go(state) | kPush | (resume & kResume));
 }
 
-// code := '<' text '>'; image := '>' '(' '$' '[' text ']' '[' text ']' ')' '<';
-// link := '>' '(' '%' '[' text ']' '[' text ']' '[' text ']' ')' '<'
-constexpr std::array kCodeRest = {kText, kCloseAngle};
-constexpr std::array kImageRest = {kOpenSquare, kText,        kCloseSquare,  kOpenSquare,
-                                   kText,       kCloseSquare, kCloseBracket, kOpenAngle};
-constexpr std::array kLinkRest = {kOpenSquare,  kText,         kCloseSquare, kOpenSquare,
-                                  kText,        kCloseSquare,  kOpenSquare,  kText,
-                                  kCloseSquare, kCloseBracket, kOpenAngle};
-static_assert(kCodeRest.size() == kCodeLast - kCode + 1);
-static_assert(kImageRest.size() == kImageLast - kImage + 1);
-static_assert(kLinkRest.size() == kLinkLast - kLink + 1);
-
-using Grammar = std::array<std::array<std::uint16_t, kTokenCount>, kStateCount>;
+using Grammar = std::array<Row, kStateCount>;
 
 constexpr Grammar make_grammar() {
-  Grammar grammar{};
-  for (auto& row : grammar) row.fill(kFail);
+  Grammar table{};
+  for (auto& row : table) row.fill(kFail);
   // The inline elements that may start in `state`, and `after`, the state once one is read.
   const auto elements = [&](unsigned state, unsigned after) {
-    auto& row = grammar[state];
-    row[kText] = go(after);
-    row[kBold] = push(kInBold, after);
-    row[kItalic] = push(kInItalic, after);
-    row[kSquiggly] = push(kInListItem, after);
-    row[kOpenAngle] = push(kCode, after);
-    row[kCloseAngle] = push(kLinked, after);
+    auto& row = table[state];
+    row[UserString] = go(after);
+    row[BoldText] = push(kInBold, after);
+    row[ItalicText] = push(kInItalic, after);
+    row[Squiggly] = push(kInListItem, after);
+    row[OpenAngle] = push(kCode, after);
+    row[CloseAngle] = push(kLinked, after);
   };
   // A statement: a heading, a list, a comment, or a paragraph from its first element.
   elements(kStatementStart, kParagraphLine);
-  grammar[kStatementStart][kSquiggly] = push(kInListItem, kStatementStart);
-  grammar[kStatementStart][kHeadingMarker] = go(kHeadingMarkers);
-  grammar[kStatementStart][kComment] = go(kStatementStart);
-  grammar[kStatementStart][kLineBreak] = go(kStatementStart);
+  table[kStatementStart][Squiggly] = push(kInListItem, kStatementStart);
+  table[kStatementStart][HeadingMarker] = go(kHeadingMarkers);
+  table[kStatementStart][UserComment] = go(kStatementStart);
+  table[kStatementStart][NewLine] = go(kStatementStart);
 
   elements(kHeadingMarkers, kHeadingLine);
-  grammar[kHeadingMarkers][kHeadingMarker] = go(kHeadingMarkers);
-  grammar[kHeadingMarkers][kLineBreak] = go(kStatementStart);
+  table[kHeadingMarkers][HeadingMarker] = go(kHeadingMarkers);
+  table[kHeadingMarkers][NewLine] = go(kStatementStart);
   elements(kHeadingLine, kHeadingLine);
-  grammar[kHeadingLine][kLineBreak] = go(kStatementStart);
+  table[kHeadingLine][NewLine] = go(kStatementStart);
 
   // A paragraph ends at a line break, or before a token that starts another statement.
   elements(kParagraphLine, kParagraphLine);
-  grammar[kParagraphLine][kLineBreak] = go(kStatementStart);
-  for (const Token token : {kSquiggly, kComment, kHeadingMarker}) {
-    grammar[kParagraphLine][token] = grammar[kStatementStart][token];
+  table[kParagraphLine][NewLine] = go(kStatementStart);
+  for (const TokenType token : {Squiggly, UserComment, HeadingMarker}) {
+    table[kParagraphLine][token] = table[kStatementStart][token];
   }
 
-  const auto container = [&](unsigned state, Token closer) {
+  const auto container = [&](unsigned state, TokenType closer) {
     elements(state, state);
-    grammar[state][closer] = kPop;
+    table[state][closer] = kPop;
   };
-  container(kInBold, kBold);
-  container(kInItalic, kItalic);
-  container(kInListItem, kLineBreak);
+  container(kInBold, BoldText);
+  container(kInItalic, ItalicText);
+  container(kInListItem, NewLine);
 
   const auto sequence = [&](unsigned first, const auto& tokens) {
     for (unsigned step = 0; step + 1 < tokens.size(); ++step) {
-      grammar[first + step][tokens[step]] = go(first + step + 1);
+      table[first + step][tokens[step]] = go(first + step + 1);
     }
-    grammar[first + tokens.size() - 1][tokens.back()] = kPop;
+    table[first + tokens.size() - 1][tokens.back()] = kPop;
   };
   sequence(kCode, kCodeRest);
-  grammar[kLinked][kOpenBracket] = go(kLinkedKind);
-  grammar[kLinkedKind][kImageMarker] = go(kImage);
-  grammar[kLinkedKind][kLinkMarker] = go(kLink);
+  table[kLinked][grammar::kImageSequence[1]] = go(kLinkedKind);
+  table[kLinkedKind][grammar::kImageSequence[grammar::kLinkedItemKindStep]] = go(kImage);
+  table[kLinkedKind][grammar::kLinkSequence[grammar::kLinkedItemKindStep]] = go(kLink);
   sequence(kImage, kImageRest);
   sequence(kLink, kLinkRest);
-  return grammar;
+  return table;
 }
 
 constexpr Grammar kGrammar = make_grammar();
@@ -160,21 +157,14 @@ constexpr ByteTable make_byte_table() {
     const auto set = [&](char byte, std::uint16_t entry) {
       table[state * 256 + static_cast<unsigned char>(byte)] = entry;
     };
-    for (unsigned byte = 0; byte < 256; ++byte) table[state * 256 + byte] = row[kText];
-    set('~', row[kSquiggly]);
-    set('_', row[kBold]);
-    set('*', row[kItalic]);
-    set('>', row[kCloseAngle]);
-    set('[', row[kOpenSquare]);
-    set(']', row[kCloseSquare]);
-    set('(', row[kOpenBracket]);
-    set(')', row[kCloseBracket]);
-    set('$', row[kImageMarker]);
-    set('%', row[kLinkMarker]);
-    set('\n', row[kLineBreak]);
-    set('<', row[kOpenAngle] | kAngle);
-    set('#', kLookFurther);
-    set('\r', kLookFurther);
+    for (unsigned byte = 0; byte < 256; ++byte) table[state * 256 + byte] = row[UserString];
+    for (const grammar::Marker& marker : grammar::kOneByteMarkers) {
+      set(marker.byte, row[marker.type]);
+    }
+    set(grammar::kLineFeed, row[NewLine]);
+    set(grammar::kOpenAngle, row[OpenAngle] | kAngle);
+    set(grammar::kComment, kLookFurther);
+    set(grammar::kCarriageReturn, kLookFurther);
   }
   return table;
 }
@@ -184,7 +174,7 @@ constexpr ByteTable kByteTable = make_byte_table();
 constexpr std::array<std::uint16_t, kStateCount> make_heading_entries() {
   std::array<std::uint16_t, kStateCount> entries{};
   for (unsigned state = 0; state < kStateCount; ++state) {
-    entries[state] = kGrammar[state][kHeadingMarker];
+    entries[state] = kGrammar[state][HeadingMarker];
   }
   return entries;
 }
@@ -288,13 +278,14 @@ struct Further {
                                        const unsigned char* end) {
   const unsigned state = row >> 8;
   const unsigned char* next = at + 1;
-  if (*at == '\r') {
-    if (next != end && *next == '\n') ++next;
-    return {kGrammar[state][kLineBreak], next};
+  if (*at == grammar::kCarriageReturn) {
+    if (next != end && *next == grammar::kLineFeed) ++next;
+    return {kGrammar[state][NewLine], next};
   }
   // A comment runs to the next line feed or the end; a carriage return does not end it.
-  const void* line_feed = std::memchr(next, '\n', static_cast<std::size_t>(end - next));
-  return {kGrammar[state][kComment],
+  const void* line_feed =
+      std::memchr(next, grammar::kLineFeed, static_cast<std::size_t>(end - next));
+  return {kGrammar[state][UserComment],
           line_feed ? static_cast<const unsigned char*>(line_feed) : end};
 }
 
@@ -350,7 +341,7 @@ bool parses(const unsigned char* bytes, std::size_t size) {
           } else [[unlikely]] {
             if ((entry & kAngle) != 0) {
               entry ^= kAngle;
-              if (next != end && *next == '3') {
+              if (next != end && *next == grammar::kHeadingSecond) {
                 entry = kHeadingEntries[row >> 8];
                 ++next;
               }

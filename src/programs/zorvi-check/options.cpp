@@ -6,8 +6,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
+#include "support/utf8.hpp"
 #include "zorvi/version.h"
 
 namespace check_cli {
@@ -15,18 +17,21 @@ namespace check_cli {
 const char* const help_text =
     "Usage: zorvi-check [OPTION]... FILE...\n"
     "Check Zorvi documents and report every error in each, as\n"
-    "FILE:LINE:COLUMN: error: MESSAGE with the source line and a caret.\n"
-    "With FILE -, read standard input.\n"
+    "FILE:LINE:COLUMN: error: MESSAGE [CODE] with the source line and a caret.\n"
+    "A directory is searched for *.zv files. With FILE -, read standard input.\n"
     "\n"
-    "  --format=FORMAT   report as text (default), json or sarif\n"
+    "  --fix             apply the preferred fix of each error to the file, then\n"
+    "                    report what remains\n"
+    "  --exclude=GLOB    leave out paths or names that match GLOB (repeatable)\n"
+    "  --format=FORMAT   report as text (default), json, sarif or github\n"
     "  --max-errors=N    report at most N errors per file (default 20)\n"
     "  --color=WHEN      colour the text report: auto (default, only on a terminal\n"
-    "                    and without NO_COLOR), always or never\n"
+    "                    without NO_COLOR and TERM=dumb), always or never\n"
     "  --help            print this help and exit\n"
     "  --version         print the version and exit\n"
     "\n"
     "Exit status: 0 if every file passes, 1 if any file has errors,\n"
-    "2 on a usage error or an unreadable file.\n";
+    "2 on a usage error, an unreadable file or a fix that cannot be written.\n";
 
 const char* const version_text = "zorvi-check " ZORVI_VERSION_STRING "\n";
 
@@ -36,6 +41,8 @@ enum LongOption {
   format_option = 256,
   max_errors_option,
   color_option,
+  fix_option,
+  exclude_option,
   help_option,
   version_option
 };
@@ -44,8 +51,9 @@ support::Result<Format> format_named(std::string_view name) {
   if (name == "text") return Format::text;
   if (name == "json") return Format::json;
   if (name == "sarif") return Format::sarif;
+  if (name == "github") return Format::github;
   return support::fail("invalid --format '" + std::string(name) +
-                       "': expected text, json or sarif");
+                       "': expected text, json, sarif or github");
 }
 
 support::Result<ColorChoice> color_named(std::string_view name) {
@@ -74,10 +82,19 @@ support::Result<std::size_t> error_limit(const char* text) {
 }  // namespace
 
 support::Result<Options> parse_options(int argc, char** argv) {
+  // Paths go into JSON, SARIF and annotations, which hold only UTF-8 text.
+  for (int index = 1; index < argc; ++index) {
+    if (!support::utf8::is_valid(argv[index])) {
+      return support::fail("argument " + std::to_string(index) +
+                           " is not valid UTF-8; rename a file whose name is not UTF-8");
+    }
+  }
   static const option long_options[] = {
       {"format", required_argument, nullptr, format_option},
       {"max-errors", required_argument, nullptr, max_errors_option},
       {"color", required_argument, nullptr, color_option},
+      {"fix", no_argument, nullptr, fix_option},
+      {"exclude", required_argument, nullptr, exclude_option},
       {"help", no_argument, nullptr, help_option},
       {"version", no_argument, nullptr, version_option},
       {nullptr, 0, nullptr, 0},
@@ -107,6 +124,12 @@ support::Result<Options> parse_options(int argc, char** argv) {
         options.color = color.value();
         break;
       }
+      case fix_option:
+        options.fix = true;
+        break;
+      case exclude_option:
+        options.excludes.emplace_back(optarg);
+        break;
       case help_option:
         if (options.action == Action::check) options.action = Action::help;
         break;
@@ -128,8 +151,12 @@ support::Result<Options> parse_options(int argc, char** argv) {
     }
   }
   for (int index = optind; index < argc; ++index) options.files.emplace_back(argv[index]);
-  if (options.action == Action::check && options.files.empty()) {
-    return support::fail("no input files");
+  if (options.action != Action::check) return options;
+  if (options.files.empty()) return support::fail("no input files");
+  if (options.fix) {
+    for (const std::string& file : options.files) {
+      if (file == "-") return support::fail("--fix rewrites files; it cannot fix standard input");
+    }
   }
   return options;
 }

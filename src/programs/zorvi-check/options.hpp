@@ -1,5 +1,6 @@
-// The command line of zorvi-check: which files, which report format, how many errors and whether
-// to colour. Parsing never prints; a usage error comes back as its message.
+// The command line of zorvi-check: which files and trees, which report format, how many errors,
+// whether to colour and whether to fix. Parsing never prints; a usage error comes back as its
+// message.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +11,7 @@
 
 namespace check_cli {
 
-enum class Format { text, json, sarif };
+enum class Format { text, json, sarif, github };
 enum class ColorChoice { automatic, always, never };
 enum class Action { check, help, version };
 
@@ -19,7 +20,9 @@ struct Options {
   Format format = Format::text;
   ColorChoice color = ColorChoice::automatic;
   std::size_t max_errors = 20;
-  std::vector<std::string> files;  // "-" is standard input
+  bool fix = false;                   // rewrite each file with its preferred fixes first
+  std::vector<std::string> excludes;  // globs of paths and names to leave out
+  std::vector<std::string> files;     // files and directories; "-" is standard input
 };
 
 support::Result<Options> parse_options(int argc, char** argv);

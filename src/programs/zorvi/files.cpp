@@ -3,17 +3,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
-#include <limits>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,65 +19,16 @@
 namespace zorvi::cli {
 namespace {
 
-// The most one read asks for: each piece is checked as UTF-8 as soon as it arrives, so a source
-// that is not text fails after its first bad piece instead of after its whole length.
-constexpr std::size_t read_piece = std::size_t{1} << 20;
-
-// Buffers from this size on get their own mapping, in huge pages where the system allows.
-constexpr std::size_t huge_page = std::size_t{2} << 20;
-
-// Owns an open descriptor and closes it on every way out; a failing close is not reported
-// because the data has either been read already or its write has been checked.
-class Descriptor {
- public:
-  explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { ::close(descriptor_); }
-  int get() const { return descriptor_; }
-
- private:
-  int descriptor_;
-};
+using support::Descriptor;
 
 // A path with an embedded NUL cannot be handed to the system; it is refused the way the system
 // refuses a malformed argument.
 bool representable(const std::string& path) { return path.find('\0') == std::string::npos; }
 
 IoResult<int> open_path(const std::string& path, int flags, mode_t mode = 0) {
-  if (!representable(path)) return IoFailure::os(EINVAL);
-  for (;;) {
-    const int descriptor = ::open(path.c_str(), flags, mode);
-    if (descriptor >= 0) return descriptor;
-    if (errno != EINTR) return IoFailure::os(errno);
-  }
-}
-
-// Room for the whole file plus one byte, so that the read that reports the end needs no growth
-// and a huge source is held exactly once; files whose size the system does not report (pipes,
-// devices, those under /proc) start small and grow as they are read.
-std::size_t initial_capacity(int descriptor) {
-  struct stat status {};
-  if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-    return static_cast<std::size_t>(status.st_size) + 1;
-  }
-  return 4096;
-}
-
-// The size of a regular file worth mapping instead of reading, or 0.
-std::size_t mappable_size(int descriptor) {
-  struct stat status {};
-  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return 0;
-  const auto size = static_cast<std::size_t>(status.st_size);
-  return size >= huge_page ? size : 0;
-}
-
-// Half as much again, so that growing a buffer never needs more than two and a half times what
-// it holds; at least one piece, so small buffers do not grow a few bytes at a time.
-std::optional<std::size_t> grown_capacity(std::size_t capacity, std::size_t limit) {
-  const std::size_t step = std::max(capacity / 2, read_piece);
-  if (capacity > limit - step) return std::nullopt;
-  return capacity + step;
+  auto opened = support::open_file(path, flags, mode);
+  if (!opened.ok()) return IoFailure::os(opened.failure().number);
+  return opened.value();
 }
 
 // Waits until a non-blocking descriptor can take more bytes.
@@ -166,78 +113,12 @@ bool links_unsupported(int error_number) {
 
 }  // namespace
 
-ByteBuffer::ByteBuffer(std::size_t capacity) : capacity_(capacity) {
-  if (capacity < huge_page) {
-    bytes_ = new char[capacity];
-    return;
-  }
-  void* mapping =
-      ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapping == MAP_FAILED) throw std::bad_alloc();
-  // Only advice: without transparent huge pages the buffer works all the same.
-  ::madvise(mapping, capacity, MADV_HUGEPAGE);
-  bytes_ = static_cast<char*>(mapping);
-  mapped_ = true;
-}
-
-std::optional<ByteBuffer> ByteBuffer::map_file(int descriptor, std::size_t size) {
-  void* mapping = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, descriptor, 0);
-  if (mapping == MAP_FAILED) return std::nullopt;
-  ByteBuffer mapped;
-  mapped.bytes_ = static_cast<char*>(mapping);
-  mapped.capacity_ = size;
-  mapped.mapped_ = true;
-  return mapped;
-}
-
-ByteBuffer::~ByteBuffer() {
-  if (mapped_ && bytes_ != nullptr) {
-    ::munmap(bytes_, capacity_);
-  } else {
-    delete[] bytes_;
-  }
-}
-
 IoResult<FileText> read_file_text(const std::string& path) {
-  auto opened = open_path(path, O_RDONLY | O_CLOEXEC);
-  if (!opened.ok()) return opened.failure();
-  const Descriptor file(opened.value());
-
-  if (const std::size_t size = mappable_size(file.get())) {
-    if (auto mapped = ByteBuffer::map_file(file.get(), size)) {
-      const auto prefix = internal::checked_utf8_prefix({mapped->data(), size});
-      if (!prefix || *prefix != size) return IoFailure::invalid_content();
-      return FileText(std::move(*mapped), size);
-    }
-  }
-  // The buffer is not zero-filled: the reads below write each byte before it is used.
-  ByteBuffer text(initial_capacity(file.get()));
-  std::size_t length = 0;
-  std::size_t checked = 0;  // bytes known to be whole, well-formed sequences
-  for (;;) {
-    if (length == text.capacity()) {
-      const auto grown =
-          grown_capacity(text.capacity(), std::numeric_limits<std::ptrdiff_t>::max());
-      if (!grown) return IoFailure::os(ENOMEM);
-      ByteBuffer larger(*grown);
-      std::memcpy(larger.data(), text.data(), length);
-      text = std::move(larger);
-    }
-    const std::size_t room = std::min(text.capacity() - length, read_piece);
-    const ssize_t count = ::read(file.get(), text.data() + length, room);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return IoFailure::os(errno);
-    }
-    if (count == 0) break;
-    length += static_cast<std::size_t>(count);
-    // A sequence cut by the end of this piece stays unchecked until the next piece completes it.
-    const auto prefix = internal::checked_utf8_prefix({text.data() + checked, length - checked});
-    if (!prefix) return IoFailure::invalid_content();
-    checked += *prefix;
-  }
-  if (checked != length) return IoFailure::invalid_content();
-  return FileText(std::move(text), length);
+  auto read = support::read_file(path, {internal::checked_utf8_prefix, true});
+  if (read.ok()) return std::move(read).value();
+  const support::ReadFailure& failure = read.failure();
+  if (failure.kind == support::ReadFailure::Kind::refused) return IoFailure::invalid_content();
+  return IoFailure::os(failure.error_number);
 }
 
 IoResult<std::string> read_text_file(const std::string& path) {

@@ -11,54 +11,12 @@
 #include <utility>
 
 #include "programs/zorvi/io_failure.hpp"
+#include "support/file_reader.hpp"
 
 namespace zorvi::cli {
 
-// Memory for the bytes of a file that nothing zero-fills first. Large buffers are mapped on
-// their own and asked for huge pages, so that a large source costs a few page faults, not one
-// per 4 KiB; a large regular file is mapped itself.
-class ByteBuffer {
- public:
-  // Throws std::bad_alloc when there is no memory for it.
-  explicit ByteBuffer(std::size_t capacity);
-  // The pages of a regular file, mapped read-only and filled in at once: no copy and no fresh
-  // memory. Nothing when the system does not map it; the caller then reads it.
-  static std::optional<ByteBuffer> map_file(int descriptor, std::size_t size);
-  ByteBuffer(ByteBuffer&& other) noexcept
-      : bytes_(std::exchange(other.bytes_, nullptr)),
-        capacity_(std::exchange(other.capacity_, 0)),
-        mapped_(other.mapped_) {}
-  ByteBuffer& operator=(ByteBuffer&& other) noexcept {
-    std::swap(bytes_, other.bytes_);
-    std::swap(capacity_, other.capacity_);
-    std::swap(mapped_, other.mapped_);
-    return *this;
-  }
-  ByteBuffer(const ByteBuffer&) = delete;
-  ByteBuffer& operator=(const ByteBuffer&) = delete;
-  ~ByteBuffer();
-
-  char* data() const { return bytes_; }
-  std::size_t capacity() const { return capacity_; }
-
- private:
-  ByteBuffer() = default;
-
-  char* bytes_ = nullptr;
-  std::size_t capacity_ = 0;
-  bool mapped_ = false;
-};
-
-// The bytes of a whole file, held once.
-class FileText {
- public:
-  FileText(ByteBuffer bytes, std::size_t size) : bytes_(std::move(bytes)), size_(size) {}
-  std::string_view view() const { return {bytes_.data(), size_}; }
-
- private:
-  ByteBuffer bytes_;
-  std::size_t size_ = 0;
-};
+// The bytes of a whole file, held once (the programs' shared reader).
+using FileText = support::FileBytes;
 
 // The whole file as text; InvalidContent, as soon as a piece read shows it, when its bytes are
 // not UTF-8. A large regular file is mapped, and its pages checked where they lie; the program

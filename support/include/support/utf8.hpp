@@ -65,3 +65,48 @@ constexpr bool is_cut_sequence(std::string_view bytes) {
 }
 
 }  // namespace support::utf8
+
+namespace support::utf8 {
+
+// One step through text that may hold malformed bytes: the scalar value at the start and how many
+// bytes it takes. A byte that starts no well-formed sequence is one step of its own, decoded as
+// U+FFFD, so that every byte belongs to exactly one character.
+struct Decoded {
+  char32_t code_point = U'\uFFFD';
+  std::size_t length = 1;
+};
+
+constexpr Decoded decode(std::string_view bytes) {
+  const std::size_t length = sequence_length(bytes);
+  if (length == 0) return {};
+  const auto byte = [&bytes](std::size_t index) {
+    return static_cast<unsigned char>(bytes[index]);
+  };
+  constexpr unsigned char lead_bits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  char32_t value = byte(0) & lead_bits[length];
+  for (std::size_t index = 1; index < length; ++index) value = (value << 6) | (byte(index) & 0x3FU);
+  return {value, length};
+}
+
+// The characters (Unicode scalar values) of some bytes, a malformed byte counting as one: the
+// unit of every column a tool shows.
+constexpr std::size_t count_characters(std::string_view bytes) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < bytes.size(); at += decode(bytes.substr(at)).length) ++count;
+  return count;
+}
+
+}  // namespace support::utf8
+
+namespace support::utf8 {
+
+constexpr bool is_valid(std::string_view bytes) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t length = sequence_length(bytes.substr(at));
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+}  // namespace support::utf8

@@ -10,34 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "markup/grammar.hpp"
 #include "support/result.hpp"
 
 namespace zorvi::core {
 
 using support::Result;
-
-// The fifteen token kinds; the enumerator names are also their display names.
-enum class TokenType : std::uint8_t {
-  NewLine,
-  Squiggly,
-  BoldText,
-  OpenAngle,
-  LinkMarker,
-  CloseAngle,
-  ItalicText,
-  OpenSquare,
-  UserString,
-  ImageMarker,
-  UserComment,
-  CloseSquare,
-  OpenBracket,
-  CloseBracket,
-  HeadingMarker,
-};
-
-inline constexpr int token_type_count = 15;
-
-std::string_view token_type_name(TokenType type);
 
 // One token with its position: lines and columns count characters from 0.
 struct Token {

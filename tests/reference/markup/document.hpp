@@ -1,6 +1,7 @@
-// The document tree: statements (blocks) holding inline elements that nest to any depth, and
-// the sink through which the parsers report a document, with the builder that makes a tree of it.
-// Copying, comparing and destroying a tree use explicit stacks, so no depth overflows the stack.
+// The document tree: statements (blocks) holding inline elements that nest to any depth, and the
+// sink that builds one from the parsers' reports. The tests' and fuzzers' oracle: production
+// reports straight to its sinks and never builds a tree. Copying, comparing and destroying a tree
+// use explicit stacks, so no depth overflows the stack.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "markup/document_sink.hpp"
 
 namespace zorvi::core {
 
@@ -108,25 +111,6 @@ struct Heading {
 
 // The alternatives in their fixed order: Comment, Paragraph, List, Heading. Copies are deep.
 using Statement = std::variant<Comment, Paragraph, List, Heading>;
-
-enum class StatementKind : std::uint8_t { Comment, Paragraph, List, Heading };
-enum class ContainerKind : std::uint8_t { ListItem, Bold, Italic };
-
-// What the parsers report as they recognise a document, in source order. Texts view the token
-// stream and last only for the call. The tree builder below makes the document tree of it;
-// the HTML writer writes HTML straight away, so compiling needs no tree at all.
-class DocumentSink {
- public:
-  virtual ~DocumentSink() = default;
-  virtual void open_statement(StatementKind kind, std::uint64_t heading_level) = 0;
-  virtual void close_statement() = 0;
-  virtual void open_container(ContainerKind kind) = 0;
-  virtual void close_container() = 0;
-  virtual void text(std::string_view text) = 0;
-  virtual void code(std::string_view text) = 0;
-  virtual void image(std::string_view alt, std::string_view source) = 0;
-  virtual void link(std::string_view alt, std::string_view text, std::string_view href) = 0;
-};
 
 // Builds the document tree from the parsers' reports. Elements reported outside any statement
 // collect in `loose_elements`.

@@ -1,4 +1,5 @@
-// TokenStream: the tokens of one source and the read position that both parsers move forward.
+// TokenStream: the lexed tokens of one source and the read position that the parsers move
+// forward. The reference for the token cursor, which production reads.
 #pragma once
 
 #include <cstdint>
@@ -7,17 +8,9 @@
 #include <vector>
 
 #include "markup/lexer.hpp"
+#include "markup/token_scan.hpp"
 
 namespace zorvi::core {
-
-// What peek and expect give: a token's kind and text. The text views the stream's storage and
-// lives as long as the stream. Positions stay with tokenize's tokens: no parser reads them.
-struct TokenView {
-  TokenType token_type = TokenType::NewLine;
-  std::optional<std::string_view> text;
-
-  friend bool operator==(const TokenView&, const TokenView&) = default;
-};
 
 class TokenStream {
  public:
@@ -45,12 +38,6 @@ class TokenStream {
   }
   // Where the current token begins in the stream's text; its end once exhausted.
   std::uint64_t mark() const { return tokens_.start(position_); }
-
-  // Where token `index` begins in the source, in bytes; index size() gives the end. Only for
-  // tokens already read, to place errors and source ranges.
-  std::uint64_t offset(std::uint64_t index) const { return tokens_.start(index); }
-  // The type of a token already read (index below position()).
-  TokenType type_at(std::uint64_t index) const { return tokens_.type(index); }
 
  private:
   explicit TokenStream(TokenList tokens) : tokens_(std::move(tokens)) {}

@@ -23,9 +23,6 @@ std::string inline_to_html(const InlineElement& element);
 // Fails with "Unexpected statement type." for a List holding an item that is not a ListItem.
 Result<std::string> statement_to_html(const Statement& statement);
 
-// The writer that appends to one text.
-using HtmlWriter = BasicHtmlWriter<std::string>;
-
 // Reports a finished tree to a sink as the parsers would have reported it.
 void replay(const InlineElement& element, DocumentSink& sink);
 // Fails, before reporting anything, for a List holding an item that is not a ListItem.

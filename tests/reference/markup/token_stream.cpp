@@ -6,12 +6,12 @@
 namespace zorvi::core {
 
 Result<TokenStream> TokenStream::create(TokenList tokens) {
-  if (tokens.empty()) return support::fail("Token stream cannot be empty.");
+  if (tokens.empty()) return support::fail(grammar::kEmptyTokenStream);
   return TokenStream(std::move(tokens));
 }
 
 Result<TokenStream> TokenStream::create(const std::vector<Token>& tokens) {
-  if (tokens.empty()) return support::fail("Token stream cannot be empty.");
+  if (tokens.empty()) return support::fail(grammar::kEmptyTokenStream);
   TokenList list;
   for (const Token& token : tokens) {
     list.append(token.token_type,
@@ -29,16 +29,15 @@ Result<TokenStream> open_document(std::string_view source) {
 Result<TokenView> TokenStream::peek(std::uint64_t offset) const {
   // Written as a difference so that no offset can overflow the sum.
   if (offset >= tokens_.size() - position_) {
-    return support::fail("Unexpected end of token stream.");
+    return support::fail(grammar::kEndOfStream);
   }
   return view(position_ + offset);
 }
 
 Result<TokenView> TokenStream::expect(TokenType type) {
-  if (exhausted()) return support::fail("Unexpected end of token stream.");
+  if (exhausted()) return support::fail(grammar::kEndOfStream);
   if (tokens_.type(position_) != type) {
-    return support::fail("Expected a token of type \"" + std::string(token_type_name(type)) +
-                         "\"!");
+    return support::fail(grammar::expected_token_message(type));
   }
   return view(position_++);
 }

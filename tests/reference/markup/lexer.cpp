@@ -3,20 +3,12 @@
 // scanning bytes gives the same tokens as scanning characters; columns count characters.
 #include "markup/lexer.hpp"
 
-#include <array>
-
 #include "markup/token_scan.hpp"
 
 namespace zorvi::core {
 namespace {
 
 using scan::kTables;
-
-constexpr std::array<std::string_view, token_type_count> kTypeNames = {
-    "NewLine",     "Squiggly",    "BoldText",    "OpenAngle",    "LinkMarker",
-    "CloseAngle",  "ItalicText",  "OpenSquare",  "UserString",   "ImageMarker",
-    "UserComment", "CloseSquare", "OpenBracket", "CloseBracket", "HeadingMarker",
-};
 
 // Characters in UTF-8 bytes: every byte that is not a continuation byte starts one.
 std::uint64_t count_characters(std::string_view bytes) {
@@ -28,10 +20,6 @@ std::uint64_t count_characters(std::string_view bytes) {
 }
 
 }  // namespace
-
-std::string_view token_type_name(TokenType type) {
-  return kTypeNames[static_cast<std::size_t>(type)];
-}
 
 bool is_text_char(char32_t character) { return character >= 128 || kTables.in_text[character]; }
 
@@ -46,7 +34,7 @@ void TokenList::append(TokenType type, std::optional<std::string_view> text) {
 }
 
 Result<TokenList> lex(std::string_view source) {
-  if (source.empty()) return support::fail("The supplied string cannot be empty.");
+  if (source.empty()) return support::fail(grammar::kEmptySource);
   const std::size_t size = source.size();
   const auto* bytes = reinterpret_cast<const unsigned char*>(source.data());
   const scan::TableRunEnd run_end(bytes, size);
