@@ -35,10 +35,11 @@ const states = {
     await page.getByRole('button', { name: 'HTML source' }).click();
     await page.locator('#html-source .cm-content').waitFor();
   },
+  // The tooltip of an underlined error, with its fixes.
   fixes: async (page) => {
     await states.errors(page);
-    await page.keyboard.press('Control+Shift+M');
-    await page.locator('.cm-panel-lint').waitFor();
+    await page.locator('.cm-lintRange-error').first().hover();
+    await page.locator('.cm-tooltip-lint').waitFor();
   },
   // On a phone only: the toolbar's menu, open.
   menu: async (page) => {

@@ -83,14 +83,16 @@ describe('the playground', () => {
     await close();
   });
 
-  test('offers each diagnostic\'s fixes in the list and in the editor, and applies them', async (t) => {
+  test('offers each diagnostic\'s fixes in the list and in the editor, and applies them', async () => {
     const fixable = brokenDocuments.filter((testCase) => testCase.source !== undefined)
       .map((testCase) => ({ testCase, checked: zorvi.check(testCase.source) }))
-      .find(({ checked }) => (checked.diagnostics[0]?.fixes ?? []).length > 0);
-    if (!fixable) {
-      t.skip('the package reports no fixes');
-      return;
-    }
+      // One whose error underlines text, so that its tooltip can be hovered.
+      .find(({ testCase, checked }) => {
+        const [first] = checked.diagnostics;
+        const underlined = first && Buffer.from(testCase.source).subarray(first.offset, first.endOffset).toString();
+        return first?.fixes.length > 0 && /[^\r\n]/.test(underlined);
+      });
+    assert.ok(fixable, 'the shared table has a document with fixes');
     const { testCase, checked } = fixable;
     const [first] = checked.diagnostics;
     const fix = [...first.fixes].sort((a, b) => Number(b.preferred) - Number(a.preferred))[0];
@@ -100,14 +102,18 @@ describe('the playground', () => {
     const button = page.locator('#diagnostics li').first().getByRole('button', { name: `Fix: ${fix.description}` });
     await button.click();
     assert.equal(await editorText(page), fixed);
-    // The same fix as a lint action, in the editor's list of diagnostics.
+    // The same fix as a lint action, in the tooltip of the underlined text.
     await page.keyboard.press('Control+Z');
     assert.equal(await editorText(page), testCase.source);
     await settled(page);
-    await page.locator('#editor .cm-content').click();
-    await page.keyboard.press('Control+Shift+M');
-    await page.locator('.cm-panel.cm-panel-lint button', { hasText: fix.description }).first().click();
+    await page.locator('.cm-lintRange-error, .cm-lintPoint-error').first().hover();
+    await page.locator('.cm-tooltip-lint button', { hasText: fix.description }).first().click();
     assert.equal(await editorText(page), fixed);
+    // Ctrl+Shift+M goes to the list of errors.
+    await page.keyboard.press('Control+Z');
+    await settled(page);
+    await page.keyboard.press('Control+Shift+M');
+    assert.equal(await page.evaluate(() => document.activeElement.className), 'diagnostic-goto');
     await close();
   });
 
@@ -135,11 +141,7 @@ describe('the playground', () => {
     await close();
   });
 
-  test('colours the text from the compiler\'s walk', async (t) => {
-    if (typeof zorvi.walk !== 'function') {
-      t.skip('the package has no walk');
-      return;
-    }
+  test('colours the text from the compiler\'s walk', async () => {
     // Each kind's coloured text, in order, is the text of the walk's nodes of that kind.
     async function assertColoursFollowTheWalk(page) {
       const text = await editorText(page);
@@ -148,7 +150,9 @@ describe('the playground', () => {
       for (const [kind, name] of [['heading', 'zv-heading'], ['comment', 'zv-comment'], ['bold', 'zv-bold'],
         ['italic', 'zv-italic'], ['code', 'zv-code'], ['link', 'zv-link']]) {
         const coloured = await page.$$eval(`#editor .${name}`, (spans) => spans.map((span) => span.textContent).join(''));
-        const walked = nodes.filter((node) => node.kind === kind && node.depth === Math.min(...nodes.filter((other) => other.kind === kind).map((other) => other.depth)))
+        // The outermost nodes of the kind: a node inside another of its kind adds no text.
+        let reached = 0;
+        const walked = nodes.filter((node) => node.kind === kind && node.begin >= reached && (reached = node.end))
           .map((node) => bytes.subarray(node.begin, node.end).toString()).join('');
         assert.equal(coloured, walked, kind);
       }

@@ -1,9 +1,9 @@
 // The source editor: CodeMirror with the document's own line separator, completion, the lint
-// gutter and the walk's colours. `createEditor` builds it; `setDocument` replaces the text as one
+// gutter and the colours of the compiler's walk (no grammar of its own). `createEditor` builds it; `setDocument` replaces the text as one
 // undoable change.
 import { autocompletion, completionKeymap } from '@codemirror/autocomplete';
 import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
-import { lintGutter, lintKeymap } from '@codemirror/lint';
+import { lintGutter, nextDiagnostic, previousDiagnostic } from '@codemirror/lint';
 import { Compartment, EditorState, Text } from '@codemirror/state';
 import {
   drawSelection, EditorView, highlightActiveLine, highlightActiveLineGutter, highlightSpecialChars, keymap,
@@ -25,16 +25,12 @@ const editorTheme = EditorView.theme({
   },
   '.cm-specialChar': { color: 'var(--muted)' },
   '.cm-tooltip': { background: 'var(--surface)', color: 'var(--text)', border: '1px solid var(--border)' },
-  '.cm-panels': { background: 'var(--surface)', color: 'var(--text)' },
-  '.cm-panels.cm-panels-bottom': { borderTop: '1px solid var(--border)' },
   '.cm-diagnosticAction': { background: 'var(--accent)', color: 'var(--on-accent)' },
   '.cm-diagnosticSource': { opacity: 1, color: 'var(--muted)' },
-  '.cm-panel.cm-panel-lint ul [aria-selected]': { background: 'var(--active-line)', color: 'var(--text)' },
-  '.cm-panel.cm-panel-lint ul:focus [aria-selected]': { background: 'var(--accent)', color: 'var(--on-accent)' },
 });
 
 // `onChange(update)` hears every transaction that changed the text.
-export function createEditor({ parent, text, onChange, extensions = [] }) {
+export function createEditor({ parent, text, onChange }) {
   return new EditorView({
     parent,
     state: EditorState.create({
@@ -52,10 +48,12 @@ export function createEditor({ parent, text, onChange, extensions = [] }) {
         lintGutter(),
         keymap.of([
           { key: 'Enter', run: insertLineBreakLikeLine },
-          ...completionKeymap, ...lintKeymap, ...defaultKeymap, ...historyKeymap,
+          // The page's own list of errors stands in for the editor's lint panel.
+          { key: 'F8', run: nextDiagnostic },
+          { key: 'Shift-F8', run: previousDiagnostic },
+          ...completionKeymap, ...defaultKeymap, ...historyKeymap,
         ]),
         colourField,
-        ...extensions,
         editorTheme,
         EditorView.lineWrapping,
         EditorView.contentAttributes.of({ 'aria-label': 'Zorvi source' }),

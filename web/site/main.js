@@ -1,6 +1,6 @@
 // The playground page: wires the editor, the compiler thread (worker.js), the preview and the
 // HTML source view, the diagnostics, storage, share links, files, shortcuts and the layout.
-import { ChangeSet, Compartment } from '@codemirror/state';
+import { ChangeSet } from '@codemirror/state';
 import { showColours } from './colours.js';
 import { showDiagnostics } from './diagnostics.js';
 import { createEditor, documentText, setDocument } from './editor.js';
@@ -15,7 +15,6 @@ import {
 } from './share.js';
 import { createSourceView } from './source-view.js';
 import { loadDocument, loadSettings, saveDocument, saveSettings } from './storage.js';
-import { zorviHighlighting, zorviLanguage } from './zorvi-language.js';
 
 const $ = (id) => document.getElementById(id);
 const elements = {
@@ -104,9 +103,6 @@ function compilerFailed(reason) {
 
 worker.onerror = (event) => compilerFailed(event.message || 'the compiler thread did not start');
 
-const fallbackColours = new Compartment();
-let coloursChecked = false;
-
 worker.onmessage = ({ data: reply }) => {
   busy = false;
   repliedVersion = reply.version;
@@ -139,12 +135,7 @@ function showReply(reply) {
   elements.preview.classList.toggle('stale', !reply.ok);
   elements.previewNote.textContent = !reply.ok && compiledOnce ? '(of the last text without errors)' : '';
   elements.preview.dataset.version = String(reply.version);
-  if (reply.colours) showColours(view, reply.colours, moved);
-  if (!coloursChecked) {
-    coloursChecked = true;
-    // A compiler without a walk leaves the colours to the editor's own tokenizer.
-    if (!reply.colours) view.dispatch({ effects: fallbackColours.reconfigure([zorviLanguage, zorviHighlighting]) });
-  }
+  showColours(view, reply.colours, moved);
   const diagnostics = reply.diagnostics.map((diagnostic) => ({
     ...diagnostic,
     from: place(diagnostic.from),
@@ -199,7 +190,6 @@ const view = createEditor({
   parent: $('editor'),
   text: await firstText(),
   onChange: textChanged,
-  extensions: [fallbackColours.of([])],
 });
 const preview = createPreview({ frame: elements.preview, linkStatus: $('link-target') });
 const sourceView = createSourceView(elements.htmlSource);
@@ -274,7 +264,7 @@ elements.theme.addEventListener('change', () => setTheme(elements.theme.value));
 onSystemThemeChange(() => setTheme(settings.theme));
 
 setUpSplitter($('splitter'), $('panes'), settings.split, (split) => remember({ split }));
-setUpTabs(document.querySelectorAll('.tab'), document.body, settings.pane, (pane) => {
+const showPane = setUpTabs(document.querySelectorAll('.tab'), document.body, settings.pane, (pane) => {
   remember({ pane });
   if (pane === 'source') view.focus();
 });
@@ -366,6 +356,12 @@ $('download-html').addEventListener('click', downloadHtml);
 
 // ---- Shortcuts and their list ----
 
+// The list of errors: its first error's button (or the list itself), on a phone behind its tab.
+function goToErrors() {
+  showPane('errors');
+  (elements.diagnostics.querySelector('button') ?? elements.diagnostics).focus();
+}
+
 const helpDialog = $('help-dialog');
 $('help').addEventListener('click', () => helpDialog.showModal());
 
@@ -375,6 +371,7 @@ const shortcuts = {
   o: openPicker,
   Enter: share,
   'Shift-h': () => setView(settings.view === 'source' ? 'preview' : 'source'),
+  'Shift-m': goToErrors,
 };
 document.addEventListener('keydown', (event) => {
   if (event.key === 'F1') {

@@ -10,7 +10,7 @@ function diagnosticsOf(text) {
   const offsets = [];
   for (const diagnostic of diagnostics) {
     offsets.push(diagnostic.offset, diagnostic.endOffset);
-    for (const fix of diagnostic.fixes ?? []) offsets.push(fix.offset, fix.endOffset);
+    for (const fix of diagnostic.fixes) offsets.push(fix.offset, fix.endOffset);
   }
   const indexes = utf16Indexes(text, offsets);
   let next = 0;
@@ -20,14 +20,13 @@ function diagnosticsOf(text) {
       ...diagnostic,
       from: indexes[next++],
       to: indexes[next++],
-      fixes: (diagnostic.fixes ?? []).map((fix) => ({ ...fix, from: indexes[next++], to: indexes[next++] })),
+      fixes: diagnostic.fixes.map((fix) => ({ ...fix, from: indexes[next++], to: indexes[next++] })),
     })),
   };
 }
 
-// The walk's colours, when the package has a walk (null otherwise: the page colours by itself).
+// The editor's colours: the ranges of the nodes the compiler's own walk finds.
 function coloursOf(text) {
-  if (typeof zorvi.walk !== 'function') return null;
   const { nodes } = zorvi.walk(text, { recover: true });
   return styleRanges(text, nodes, utf16Indexes);
 }
@@ -46,7 +45,7 @@ self.onmessage = async ({ data: { version, text, unsafe } }) => {
     reply.compileMs = performance.now() - started;
     Object.assign(reply, compiled.ok ? { diagnostics: [], truncated: false } : diagnosticsOf(text));
     reply.colours = coloursOf(text);
-    self.postMessage(reply, reply.colours ? [reply.colours.buffer] : []);
+    self.postMessage(reply, [reply.colours.buffer]);
   } catch (error) {
     self.postMessage({ version, failure: String(error && error.message ? error.message : error) });
   }
