@@ -8,7 +8,7 @@ import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
 import {
-  DESKTOP, openPlayground, PHONE, replaceDocument, screenshotDir, screenshotPath, settled, share, sourceDir,
+  DESKTOP, openPlayground, PHONE, replaceDocument, screenshotDir, screenshotPath, settled, share, siteUrl, sourceDir,
 } from './playground-driver.mjs';
 
 const axePath = createRequire(join(sourceDir, 'web', 'package.json')).resolve('axe-core/axe.min.js');
@@ -40,6 +40,21 @@ const states = {
     await states.errors(page);
     await page.locator('.cm-lintRange-error').first().hover();
     await page.locator('.cm-tooltip-lint').waitFor();
+  },
+  // A first visit whose text has errors: the preview says why it is empty.
+  'first-errors': async (page) => {
+    await page.goto(siteUrl() + await share.encodeShareFragment(brokenText));
+    await page.reload();
+    await settled(page);
+    if (page.viewportSize().width === PHONE.width) await page.locator('.tab', { hasText: 'Preview' }).click();
+    await page.locator('#preview-message').waitFor();
+  },
+  'no-compiler': async (page) => {
+    await page.context().route('**/zorvi.wasm', (route) => route.fulfill({ status: 404, body: '' }));
+    await page.reload();
+    await settled(page);
+    if (page.viewportSize().width === PHONE.width) await page.locator('.tab', { hasText: 'Preview' }).click();
+    await page.locator('#preview-message', { hasText: 'could not be loaded' }).waitFor();
   },
   // On a phone only: the toolbar's menu, open.
   menu: async (page) => {
@@ -152,7 +167,8 @@ describe('the playground\'s layout and accessibility', () => {
       for (const [size, viewport] of [['desktop', DESKTOP], ['phone', PHONE]]) {
         for (const [state, reach] of Object.entries(states)) {
           if (state === 'menu' && size !== 'phone') continue;
-          const { page, close } = await openPlayground('', { colorScheme, viewport });
+          // Without the service worker, so that a state's own routes answer every request.
+          const { page, close } = await openPlayground('', { colorScheme, viewport, serviceWorkers: 'block' });
           const background = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
           assert.equal(background, colorScheme === 'light' ? 'rgb(255, 255, 255)' : 'rgb(22, 24, 29)');
           if (size === 'phone' && state === 'source') await page.locator('.tab', { hasText: 'Preview' }).click();
