@@ -155,8 +155,10 @@ async function assembleSite() {
     logLevel: 'warning',
   };
   await build({ ...common, entryPoints: [join(here, 'site', 'main.js')], outfile: join(siteDir, 'main.js') });
-  await build({ ...common, entryPoints: [join(here, 'site', 'worker.js')], outfile: join(siteDir, 'worker.js') });
-  for (const file of ['index.html', 'style.css']) {
+  for (const script of ['worker.js', 'service-worker.js']) {
+    await build({ ...common, entryPoints: [join(here, 'site', script)], outfile: join(siteDir, script) });
+  }
+  for (const file of ['index.html', 'style.css', 'manifest.webmanifest', 'icon.svg']) {
     await copyFile(join(here, 'site', file), join(siteDir, file));
   }
   await copyFile(join(buildDir, 'zorvi.wasm'), join(siteDir, 'zorvi.wasm'));

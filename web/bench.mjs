@@ -44,12 +44,12 @@ async function firstPreview(fragment) {
   return median(samples);
 }
 console.log(`first compiled preview after navigation: the tour ${format(await firstPreview(''))}, `
-  + `a shared 1 MB document ${format(await firstPreview(encodeShareFragment(sized(1 << 20))))} (medians of 7)`);
+  + `a shared 1 MB document ${format(await firstPreview(await encodeShareFragment(sized(1 << 20))))} (medians of 7)`);
 
 try {
   const page = await browser.newPage();
   await page.goto(server.url);
-  await page.locator('.cm-content').waitFor();
+  await page.locator('#editor .cm-content').waitFor();
 
   // The worker's own compile time (compileMs) and the round trip through postMessage.
   const compileTimes = await page.evaluate(async ({ documents, runs }) => {
@@ -79,7 +79,7 @@ try {
   for (const size of [200_000, 1 << 20]) {
     const large = sized(size);
     const typing = await browser.newPage();
-    await typing.goto(server.url + encodeShareFragment(large));
+    await typing.goto(server.url + await encodeShareFragment(large));
     await typing.frameLocator('#preview').locator('li').nth(10).waitFor({ state: 'attached', timeout: 60_000 });
     await typing.evaluate(() => {
       window.benchmark = { keys: [], loads: [], edits: [] };
@@ -88,9 +88,9 @@ try {
       // The editor's own response: its first DOM change after the key.
       new MutationObserver(() => {
         if (window.benchmark.edits.length < window.benchmark.keys.length) window.benchmark.edits.push(performance.now());
-      }).observe(document.querySelector('.cm-content'), { subtree: true, childList: true, characterData: true });
+      }).observe(document.querySelector('#editor .cm-content'), { subtree: true, childList: true, characterData: true });
     });
-    await typing.locator('.cm-content').click();
+    await typing.locator('#editor .cm-content').click();
     await typing.keyboard.press('Control+End');
     const latencies = [];
     const editLatencies = [];

@@ -19,7 +19,7 @@ const DIAGNOSTIC_WORDS = {
 const FIX_WORDS = { offset: 0, endOffset: 1, replacement: 2, replacementLength: 3, description: 4, preferred: 5 };
 const FIX_SIZE = 24;
 const WORDS_PER_NODE = 11;
-const DEFAULT_MAX_ERRORS = 100;
+const DEFAULT_MAX_ERRORS = 20; // ZORVI_DEFAULT_MAX_ERRORS, the library's one default
 // What a call allocates besides the source (and a compile's HTML buffer), against the UTF-8
 // source's size, reserved before it in one growth: a walk's nodes take about twice it.
 const CALLS = {

@@ -56,7 +56,7 @@ export interface CompileFailure extends Diagnostic {
 export type CompileResult<Html = string> = CompileSuccess<Html> | CompileFailure;
 
 export interface CheckOptions {
-  /** Stop after this many errors; 0 for no limit. Default 100. */
+  /** Stop after this many errors; 0 for no limit. Default 20, as in the C and C++ API and zorvi-check. */
   maxErrors?: number;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "logic/document.hpp"
+#include "zorvi/zorvi.h"
 
 namespace zorvi::language_server {
 
@@ -42,8 +43,8 @@ struct DocumentDiagnostic {
   std::vector<DocumentFix> fixes;
 };
 
-// The most errors reported for one document.
-inline constexpr std::size_t max_document_errors = 100;
+// The most errors reported for one document: the library's one default for every face.
+inline constexpr std::size_t max_document_errors = ZORVI_DEFAULT_MAX_ERRORS;
 
 std::vector<DocumentDiagnostic> diagnose(const Document& document, PositionEncoding encoding);
 
