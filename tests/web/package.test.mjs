@@ -152,8 +152,7 @@ for (const entry of ['require', 'import', 'default import']) {
     });
 
     test('encodes strings of three- and four-byte characters whole, lone surrogates as U+FFFD', () => {
-      // More UTF-8 than a byte and a half a character: TextEncoder, where it encodes, needs its
-      // second block.
+      // More UTF-8 than a byte and a half a character: the encoder needs its second block.
       // Pairs and lone halves also fall on either side of a sixteen-unit step.
       const texts = ['東京 '.repeat(40_000), `${'🙂'.repeat(60_000)} _b_`, 'a\uD800b', `${'x'.repeat(20)}${'東'.repeat(20)}`,
         `${'x'.repeat(15)}🙂${'y'.repeat(14)}\uD800`, `\uDC00${'é'.repeat(17)}\uD800\uD800\uDC00${'z'.repeat(40)}`];

@@ -32,9 +32,8 @@ const encoder = new TextEncoder();
 // ignoreBOM keeps a leading U+FEFF: the text is given back exactly as the module wrote it.
 const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
 
-// Node.js's Buffer copies a string's UTF-16 into memory, and makes a string of one-byte text or
-// of UTF-16, with one copy each, several times faster than it encodes or decodes UTF-8; the
-// module converts between UTF-16 and UTF-8. Browsers use TextEncoder and TextDecoder.
+// Node.js's Buffer makes a string of one-byte text or of UTF-16 with one copy, several times
+// faster than it decodes UTF-8; the module writes the UTF-16. Browsers use TextDecoder.
 const NodeBuffer = typeof globalThis.Buffer === 'function' && typeof globalThis.process === 'object'
   && typeof globalThis.process.versions?.node === 'string' ? globalThis.Buffer : null;
 
@@ -182,10 +181,9 @@ function guarded(call) {
   }
 }
 
-// `scratch` is what the source's encoding needs besides its own bytes.
-function reserve(module, call, sourceBytes, scratch = 0) {
+function reserve(module, call, sourceBytes) {
   const { room, html } = CALLS[call];
-  if (!module._zorvi_wasm_reserve(sourceBytes, Math.ceil(sourceBytes * room) + scratch + 4096, html)) {
+  if (!module._zorvi_wasm_reserve(sourceBytes, Math.ceil(sourceBytes * room) + 4096, html)) {
     throw new Error('zorvi: out of memory');
   }
 }
@@ -201,20 +199,7 @@ function withSource(text, kind, call) {
   let flags = 0;
   return guarded(() => {
     try {
-      if (typeof text === 'string' && NodeBuffer) {
-        // The string's UTF-16 goes into the last two thirds of a block of three bytes a code
-        // unit, the most UTF-8 it can make, and the module writes that UTF-8 from the start of
-        // the block, never reaching a unit it has not read.
-        const units = text.length;
-        const offset = units + (units & 1);
-        const capacity = offset + 2 * units;
-        reserve(module, kind, units, capacity - units);
-        pointer = module._malloc(capacity || 1);
-        if (!pointer) throw new Error('zorvi: out of memory');
-        NodeBuffer.from(module.HEAPU8.buffer, pointer + offset, 2 * units).write(text, 'utf16le');
-        length = module._zorvi_wasm_utf8_from_utf16(pointer + offset, units, pointer);
-        flags = OPT_VALID_UTF8;
-      } else if (typeof text === 'string') {
+      if (typeof text === 'string') {
         // Most text needs little more than a byte a character; what does not fit is encoded
         // into a second, large enough block.
         let capacity = text.length + (text.length >> 1) + 16;
