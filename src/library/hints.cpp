@@ -7,9 +7,11 @@
 #include <array>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "library/edits.hpp"
 #include "markup/grammar.hpp"
+#include "support/lines.hpp"
 
 namespace zorvi::library {
 namespace {
@@ -47,7 +49,7 @@ struct LinkedItem {
   std::span<const grammar::Field> fields;
   std::string_view noun;     // "image"
   std::string_view article;  // "an image"
-  const char* code;
+  std::string_view code;
 };
 
 // The sentences below read a pattern as an opening up to its first `[`, then `[text]` fields
@@ -116,24 +118,26 @@ std::string_view closing(const LinkedItem& item) {
 }
 
 // "an image `>($[alt][source])<` or a link `>(%[alt][text][href])<`"
-std::string forms() {
+const std::string& forms() {
   const auto form = [](const LinkedItem& item) {
     return std::string(item.article) + " " + quoted(written(item, 0, item.pattern.size()));
   };
-  return form(kImage) + " or " + form(kLink);
+  static const std::string worded = form(kImage) + " or " + form(kLink);
+  return worded;
 }
 
 // "`($` or `(%`": what follows the `>` up to the marker of either kind.
-std::string kind_markers() {
+const std::string& kind_markers() {
   const auto markers = [](const LinkedItem& item) {
     return quoted(item.pattern.substr(1, grammar::kLinkedItemKindStep));
   };
-  return markers(kImage) + " or " + markers(kLink);
+  static const std::string worded = markers(kImage) + " or " + markers(kLink);
+  return worded;
 }
 
 // What the step of the sequence that failed needs; nothing for the steps up to the kind marker,
 // which are seen before the sequence is read.
-std::string step_hint(const LinkedItem& item, std::size_t step) {
+std::string word_step_hint(const LinkedItem& item, std::size_t step) {
   const std::string_view pattern = item.pattern;
   if (step <= grammar::kLinkedItemKindStep || step >= pattern.size()) return {};
   const std::string article(item.article);
@@ -154,6 +158,18 @@ std::string step_hint(const LinkedItem& item, std::size_t step) {
   }
   const char* place = pattern[step] == '[' ? " before the " : " after the ";
   return needs + " and the " + quoted(pattern[step]) + place + std::string(name) + " is missing";
+}
+
+// Each step's hint, worded once: a long document may ask for them many times over.
+const std::string& step_hint(const LinkedItem& item, std::size_t step) {
+  const auto word_all = [](const LinkedItem& of) {
+    std::vector<std::string> hints;
+    for (std::size_t at = 0; at < of.pattern.size(); ++at) hints.push_back(word_step_hint(of, at));
+    return hints;
+  };
+  static const std::vector<std::string> image = word_all(kImage);
+  static const std::vector<std::string> link = word_all(kLink);
+  return (&item == &kImage ? image : link)[step];
 }
 
 Explanation stray(const FailureSite& site, std::size_t offset, std::string hint) {
@@ -246,7 +262,7 @@ Explanation unclosed_span(const FailureSite& site, const OpenQuery& open_at_fail
 
 // Whether `wanted` stands after `offset` on the same line.
 bool later_on_line(std::string_view source, std::size_t offset, char wanted) {
-  const std::size_t end = line_end(source, offset);
+  const std::size_t end = support::line_end(source, offset);
   return source.substr(offset + 1, end - offset - 1).find(wanted) != std::string_view::npos;
 }
 
@@ -336,7 +352,7 @@ Explanation sequence_failure(const FailureSite& site, const LinkedItem& item,
                              const OpenQuery& open_at_failure) {
   const std::string_view pattern = item.pattern;
   const std::size_t step = site.context.step;
-  Explanation explanation{item.code, std::nullopt, true, {}};
+  Explanation explanation{std::string(item.code), std::nullopt, true, {}};
   if (step <= grammar::kLinkedItemKindStep || step >= pattern.size()) return explanation;
   // A reserved character inside a field that closes later on the line is meant as field text.
   const bool at_text = pattern[step] == grammar::kTextField;
