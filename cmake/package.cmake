@@ -81,22 +81,36 @@ if(ZORVI_DEBIAN_PACKAGE)
   find_program(ZORVI_NPM npm)
   if(ZORVI_NODE AND ZORVI_NPM)
     set(vscode ${PROJECT_SOURCE_DIR}/editors/vscode)
-    # npm ci writes node_modules/.package-lock.json: a tree already installed from this lock file
-    # is not installed again (and not removed under tests that use it).
-    add_custom_command(OUTPUT ${vscode}/node_modules/.package-lock.json
-      COMMAND ${ZORVI_NPM} ci --no-audit --no-fund --loglevel=error
-      DEPENDS ${vscode}/package-lock.json
+    # Installed from the lock file only when missing: the test script installs it whenever the
+    # lock file is newer, and tests that use it may be running beside this build.
+    add_custom_target(zorvi_vscode_npm_packages
+      COMMAND sh -c "test -f node_modules/.package-lock.json || \"$0\" ci --no-audit --no-fund --loglevel=error"
+              ${ZORVI_NPM}
       WORKING_DIRECTORY ${vscode}
-      COMMENT "Installing the VS Code extension's locked npm packages"
       VERBATIM)
     add_custom_target(zorvi_vsix ALL
       COMMAND ${ZORVI_NODE} ${vscode}/build_vsix.js ${zorvi_package_directory}
-      DEPENDS ${vscode}/node_modules/.package-lock.json
       WORKING_DIRECTORY ${vscode}
       COMMENT "Packing the VS Code extension into ${zorvi_package_directory}"
       VERBATIM)
+    add_dependencies(zorvi_vsix zorvi_vscode_npm_packages)
+    # The npm package's tarball, from the WebAssembly build (the web workflow, Emscripten).
+    find_program(ZORVI_EMCC emcc)
+    if(ZORVI_EMCC)
+      add_custom_target(zorvi_npm_tarball ALL
+        COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
+                ${CMAKE_COMMAND} --workflow --preset web
+        COMMAND ${ZORVI_NPM} pack --silent ${PROJECT_SOURCE_DIR}/build/web/npm
+                --pack-destination ${zorvi_package_directory}
+        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+        COMMENT "Packing the npm package into ${zorvi_package_directory}"
+        VERBATIM)
+    else()
+      message(WARNING "emcc is needed for the npm package; the package workflow leaves it out")
+    endif()
   else()
-    message(WARNING "node and npm are needed for the .vsix; the package workflow leaves it out")
+    message(WARNING "node and npm are needed for the .vsix and the npm package; the package "
+                    "workflow leaves them out")
   endif()
 endif()
 

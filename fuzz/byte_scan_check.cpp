@@ -21,12 +21,15 @@ using core::ScanPath;
 
 namespace {
 
+// Every vector path; those this build or processor cannot run are skipped.
+constexpr std::array kVectorPaths = {ScanPath::Sse2, ScanPath::Simd128, ScanPath::Avx2};
+
 support::Result<void> check_masks(std::string_view input) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(input.data());
   const core::NonTextMask scalar = core::non_text_mask_function(ScanPath::Scalar);
   for (std::size_t start = 0; start + 64 <= input.size(); ++start) {
     const std::uint64_t expected = scalar(bytes + start);
-    for (const ScanPath path : {ScanPath::Sse2, ScanPath::Avx2}) {
+    for (const ScanPath path : kVectorPaths) {
       if (!core::scan_path_supported(path)) continue;
       if (core::non_text_mask_function(path)(bytes + start) != expected) {
         return support::fail("mask of path " + std::to_string(static_cast<int>(path)) + " at " +
@@ -90,7 +93,6 @@ support::Result<void> check_input(std::string_view input) {
   if (auto cursor = check_cursor(input); !cursor) return cursor;
   if (auto escapes = check_escape_scan(input); !escapes) return escapes;
   using support::fail;
-  constexpr std::array kVectorPaths = {ScanPath::Sse2, ScanPath::Avx2};
   std::vector<char> storage(input.size() + 32);
   for (std::size_t alignment = 0; alignment < 32; ++alignment) {
     if (!input.empty()) std::memcpy(storage.data() + alignment, input.data(), input.size());

@@ -7,6 +7,7 @@
 // bytes into bodies that are framed with their right lengths after an initialize request, so
 // that mutations reach the JSON, the dispatch and the document logic instead of breaking a
 // Content-Length.
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -71,9 +72,9 @@ Result<void> check_output(const std::string& output) {
 }
 
 Result<void> run(const std::string& input) {
-  std::istringstream in(input);
   std::ostringstream out;
-  const int status = language_server::protocol::run_session(in, out);
+  const int status =
+      language_server::protocol::run_session(std::make_shared<std::istringstream>(input), out);
   if (status != 0 && status != 1) return fail("exit status " + std::to_string(status));
   return check_output(out.str());
 }

@@ -133,13 +133,16 @@ TEST_P(ByteScanTest, MasksMarkExactlyTheNonTextBytesOfABlock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ByteScanTest,
-                         testing::Values(ScanPath::Scalar, ScanPath::Sse2, ScanPath::Avx2),
+                         testing::Values(ScanPath::Scalar, ScanPath::Sse2, ScanPath::Simd128,
+                                         ScanPath::Avx2),
                          [](const testing::TestParamInfo<ScanPath>& info) {
                            switch (info.param) {
                              case ScanPath::Scalar:
                                return "Scalar";
                              case ScanPath::Sse2:
                                return "Sse2";
+                             case ScanPath::Simd128:
+                               return "Simd128";
                              default:
                                return "Avx2";
                            }
@@ -150,6 +153,8 @@ TEST(ByteScan, TheDefaultPathIsTheBestSupportedOne) {
   EXPECT_TRUE(scan_path_supported(best));
   if (scan_path_supported(ScanPath::Avx2)) {
     EXPECT_EQ(best, ScanPath::Avx2);
+  } else if (scan_path_supported(ScanPath::Simd128)) {
+    EXPECT_EQ(best, ScanPath::Simd128);
   }
   const std::string bytes = std::string(70, 'a') + "*";
   EXPECT_EQ(find_non_text(bytes, 3), 70u);

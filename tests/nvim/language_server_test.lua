@@ -1,7 +1,9 @@
 -- Headless Neovim with editors/nvim on its runtimepath opens a broken document of the shared
--- table, waits for the language server's diagnostics and checks each one's line, column and
--- message; then it appends two headings and checks the document symbols. Exits non-zero on any
--- mismatch. Run by CTest, which passes the paths in the environment.
+-- table, waits for the language server's diagnostics and checks each error's line, column,
+-- message and code, and that each hint is shown too, as information at its opening marker; then
+-- it applies the action that fixes every error, appends two headings and checks the document
+-- symbols, and opens an empty buffer, which gets information, not an error. Exits non-zero on any mismatch. Run by CTest, which passes the
+-- paths in the environment.
 local case_name = 'three errors on three lines'
 
 local failures = {}
@@ -55,12 +57,13 @@ local function run()
   local bufnr = vim.api.nvim_get_current_buf()
   check(vim.bo[bufnr].filetype == 'zorvi', 'filetype is "' .. vim.bo[bufnr].filetype .. '"')
 
+  local errors = { severity = vim.diagnostic.severity.ERROR }
   local arrived = vim.wait(10000, function()
-    return #vim.diagnostic.get(bufnr) >= #case.diagnostics
+    return #vim.diagnostic.get(bufnr, errors) >= #case.diagnostics
   end, 20)
   check(arrived, 'diagnostics did not arrive in time')
 
-  local got = vim.diagnostic.get(bufnr)
+  local got = vim.diagnostic.get(bufnr, errors)
   table.sort(got, function(a, b)
     return a.lnum < b.lnum or (a.lnum == b.lnum and a.col < b.col)
   end)
@@ -77,7 +80,63 @@ local function run()
     check(actual.message == expected.message,
       string.format('%s: message %q, expected %q', where, tostring(actual.message), expected.message))
     check(actual.source == 'zorvi', where .. ': source ' .. tostring(actual.source))
-    check(actual.severity == vim.diagnostic.severity.ERROR, where .. ': not an error')
+    local code = expected.code or 'syntax-error'
+    check(actual.code == code, where .. ': code ' .. tostring(actual.code) .. ', expected ' .. code)
+  end
+
+  -- Each hint is a diagnostic of its own, at the opening marker, pointing back to its error.
+  local hints = vim.diagnostic.get(bufnr, { severity = vim.diagnostic.severity.INFO })
+  local hinted = 0
+  for index, expected in ipairs(case.diagnostics) do
+    if expected.hint then
+      hinted = hinted + 1
+      local at = expected.opening or expected
+      local found
+      for _, hint in ipairs(hints) do
+        if hint.message == expected.hint then
+          found = hint
+        end
+      end
+      local where = string.format('hint of diagnostic %d', index)
+      check(found ~= nil, where .. ' not shown: ' .. expected.hint)
+      found = found or {}
+      check(found.lnum == at.line - 1 and found.col == byte_column(case.source, at.offset),
+        string.format('%s at %s:%s', where, tostring(found.lnum), tostring(found.col)))
+      local related = vim.tbl_get(found, 'user_data', 'lsp', 'relatedInformation', 1) or {}
+      check(related.message == expected.message, where .. ' does not point back to its error')
+      check(vim.tbl_get(related, 'location', 'range', 'start', 'line') == expected.line - 1,
+        where .. ': the error it points to is on the wrong line')
+    end
+  end
+  check(hinted > 0, 'the case should have hints')
+  check(#hints == hinted, string.format('%d hints, expected %d', #hints, hinted))
+
+  -- The action that applies every preferred fix, applied by the editor, leaves no error.
+  local whole = {
+    start = { line = 0, character = 0 },
+    ['end'] = { line = vim.api.nvim_buf_line_count(bufnr), character = 0 },
+  }
+  local answers = vim.lsp.buf_request_sync(bufnr, 'textDocument/codeAction', {
+    textDocument = vim.lsp.util.make_text_document_params(bufnr),
+    range = whole,
+    context = { diagnostics = {}, only = { 'source.fixAll' } },
+  }, 10000)
+  local fix_all
+  for _, answer in pairs(answers or {}) do
+    for _, action in ipairs(answer.result or {}) do
+      if action.kind == 'source.fixAll.zorvi' then
+        fix_all = action
+      end
+    end
+  end
+  check(fix_all ~= nil, 'no source.fixAll.zorvi action')
+  if fix_all then
+    vim.lsp.util.apply_workspace_edit(fix_all.edit, 'utf-16')
+    local fixed = vim.wait(10000, function()
+      return #vim.diagnostic.get(bufnr, errors) == 0
+    end, 20)
+    check(fixed, 'errors remain after every preferred fix: '
+      .. table.concat(vim.api.nvim_buf_get_lines(bufnr, 0, -1, false), '|'))
   end
 
   -- Edits reach the server as changes; the outline follows them.
@@ -102,6 +161,19 @@ local function run()
   check(children[1] and children[1].range.start.line == last + 2, 'range of Part')
 
   os.remove(path)
+
+  -- A new, empty buffer is where writing starts: it gets information, not an error.
+  local empty = vim.fn.tempname() .. '.zv'
+  vim.cmd('edit ' .. vim.fn.fnameescape(empty))
+  local empty_buffer = vim.api.nvim_get_current_buf()
+  local informed = vim.wait(10000, function()
+    return #vim.diagnostic.get(empty_buffer) > 0
+  end, 20)
+  check(informed, 'no diagnostic for the empty buffer')
+  for _, diagnostic in ipairs(vim.diagnostic.get(empty_buffer)) do
+    check(diagnostic.severity == vim.diagnostic.severity.INFO,
+      'the empty buffer has a diagnostic of severity ' .. tostring(diagnostic.severity))
+  end
 end
 
 local ok, problem = pcall(run)

@@ -69,8 +69,10 @@ for page in "$root"/usr/share/man/man*/*.gz; do gzip -t "$page" || fail "$page i
 "$here/../consumers/pkg_config_c.sh" "$cc" "$root" "$work/pkg_config_consumer" positions ||
   fail "the pkg-config consumer against the unpacked packages"
 
-# The same workflow writes the VS Code extension beside the Debian packages.
+# The same workflow writes the VS Code extension and the npm package beside the Debian packages.
 [ -f "$packages/zorvi-$version.vsix" ] || fail "no zorvi-$version.vsix in $packages"
+[ -f "$packages/zorvi-$version.tgz" ] || fail "no zorvi-$version.tgz in $packages"
+tar -tzf "$packages/zorvi-$version.tgz" | grep -qx 'package/zorvi.wasm' || fail "the npm tarball has no zorvi.wasm"
 
 [ "$failures" -eq 0 ] || { echo "$failures failures" >&2; exit 1; }
 echo "the Debian packages hold, lint and work unpacked"

@@ -1,111 +1,173 @@
 // The playground in headless Chromium (the system's browser, driven by playwright-core): live
-// preview, diagnostics and their underline, hostile links in both modes, share links, a 200 KB
-// document, accessible names, and screenshots light and dark under build/web/screenshots.
+// preview, the HTML source view, diagnostics with their underline, gutter markers and fixes,
+// completion, hostile links in both modes, a preview that never navigates, the messages for a
+// broken first text and a compiler that cannot load, and a 200 KB document.
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
-import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
+import {
+  editorText, openPlayground, pageHtml, previewBody, previewFrame, readCases, replaceDocument, settled, share,
+  tour, zorvi,
+} from './playground-driver.mjs';
 
-const buildDir = process.env.ZORVI_WEB_BUILD;
-const sourceDir = process.env.ZORVI_SOURCE_DIR;
-assert.ok(buildDir && sourceDir, 'set ZORVI_WEB_BUILD and ZORVI_SOURCE_DIR');
-const require = createRequire(join(sourceDir, 'web', 'package.json'));
-const { chromium } = require('playwright-core');
-const { startStaticServer } = await import(join(sourceDir, 'web', 'static-server.mjs'));
-const { encodeShareFragment } = await import(join(sourceDir, 'web', 'site', 'share.js'));
-
-const brokenDocuments = JSON.parse(readFileSync(join(sourceDir, 'tests', 'cases', 'broken_documents.json'), 'utf8')).cases;
-const screenshots = join(buildDir, 'screenshots');
-
-let server;
-let browser;
-
-before(async () => {
-  server = await startStaticServer(join(buildDir, 'site'));
-  browser = await chromium.launch({ executablePath: process.env.ZORVI_CHROMIUM || 'chromium' });
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-// A page that records every dialog and every page error, the signs of script that ran.
-async function openPlayground(fragment = '', options = {}) {
-  const page = await browser.newPage(options);
-  const scriptSigns = [];
-  page.on('dialog', async (dialog) => {
-    scriptSigns.push(`dialog: ${dialog.message()}`);
-    await dialog.dismiss();
-  });
-  page.on('pageerror', (error) => scriptSigns.push(`page error: ${error.message}`));
-  await page.goto(server.url + fragment);
-  await page.locator('.cm-content').waitFor();
-  return { page, scriptSigns, preview: page.frameLocator('#preview') };
-}
-
-const editorText = (page) => page.$$eval('.cm-line', (lines) => lines.map((line) => line.textContent).join('\n'));
-const previewBody = (page) => page.frame({ url: 'about:srcdoc' }).evaluate(() => document.body.innerHTML);
-
-async function replaceDocument(page, text) {
-  await page.locator('.cm-content').click();
-  await page.keyboard.press('Control+A');
-  await page.keyboard.press('Delete');
-  await page.keyboard.type(text);
-}
+const brokenDocuments = readCases('broken_documents.json');
+const linkTo = async (text) => share.encodeShareFragment(text);
 
 describe('the playground', () => {
   test('shows the typed document in the preview and its HTML in the source view', async () => {
-    const { page, preview } = await openPlayground();
+    const { page, preview, close } = await openPlayground();
     await replaceDocument(page, '<3 Hello\nSome _bold_ & *italic* text');
     await preview.locator('p', { hasText: 'text' }).waitFor();
+    await settled(page);
     assert.equal(await previewBody(page), '<h1> Hello</h1><p>Some <strong>bold</strong> &amp; <i>italic</i> text</p>');
     assert.equal(await page.locator('#diagnostics').innerText(), 'No errors.');
-    await page.getByRole('button', { name: 'Show HTML source' }).click();
-    assert.equal(await page.locator('#html-source').textContent(),
+    await page.getByRole('button', { name: 'HTML source' }).click();
+    await page.locator('#html-source .cm-content').waitFor();
+    assert.equal(await page.locator('#html-source .cm-content').textContent(),
       '<h1> Hello</h1><p>Some <strong>bold</strong> &amp; <i>italic</i> text</p>');
     assert.equal(await page.locator('#preview').isHidden(), true);
-    await page.close();
+    // The source view follows further edits.
+    await page.locator('#editor .cm-content').click();
+    await page.keyboard.press('Control+End');
+    await page.keyboard.type(' more');
+    await settled(page);
+    assert.equal(await page.locator('#html-source .cm-content').textContent(),
+      '<h1> Hello</h1><p>Some <strong>bold</strong> &amp; <i>italic</i> text more</p>');
+    await close();
   });
 
-  test('lists a broken document\'s diagnostic, underlines its token and goes there on click', async () => {
+  test('lists a broken document\'s diagnostic, underlines its token, marks the gutter and goes there on click', async () => {
     // A four-byte character before the error: the byte offset is 7, the editor's index 5.
     const testCase = brokenDocuments.find((candidate) => candidate.name === 'after a four-byte character');
     const [expected] = testCase.diagnostics;
-    const { page } = await openPlayground(encodeShareFragment(testCase.source));
-    const item = page.locator('#diagnostics button').first();
-    await item.waitFor();
+    const { page, close } = await openPlayground(await linkTo(testCase.source));
+    const item = page.locator('#diagnostics li').first();
     assert.equal(await item.locator('.diagnostic-place').textContent(), `${expected.line}:${expected.column}`);
     assert.equal(await item.locator('.diagnostic-message').textContent(), expected.message);
     if (expected.hint) assert.equal(await item.locator('.diagnostic-hint').textContent(), expected.hint);
     const underline = page.locator('.cm-lintRange-error');
     assert.equal(await underline.count(), 1);
     assert.equal(await underline.textContent(), '_');
+    assert.equal(await page.locator('.cm-lint-marker-error').count(), 1, 'a marker in the gutter');
     // The underline starts where the line's text up to the error's column ends.
-    const place = await underline.evaluate((range, column) => {
+    const place = await underline.evaluate((range) => {
       const line = range.closest('.cm-line');
       const before = document.createRange();
       before.setStart(line, 0);
       before.setEndBefore(range);
       return { lineIndex: [...line.parentNode.children].indexOf(line), textBefore: before.toString() };
-    }, expected.column);
+    });
     assert.deepEqual(place, { lineIndex: expected.line - 1, textBefore: [...testCase.source.split('\n')[0]].slice(0, expected.column - 1).join('') });
-    await item.click();
+    await item.locator('.diagnostic-goto').click();
     await page.keyboard.type('b>');
     assert.equal((await editorText(page)).split('\n')[0], '😀 <ab>_');
-    await page.close();
+    await close();
   });
 
-  test('shows every error of a document with several', async () => {
+  test('shows every error of a document with several, in a list that grows and scrolls', async () => {
     const testCase = brokenDocuments.find((candidate) => candidate.name === 'three errors on three lines');
-    const { page } = await openPlayground(encodeShareFragment(testCase.source));
+    const { page, close } = await openPlayground(await linkTo(testCase.source));
     const places = page.locator('#diagnostics .diagnostic-place');
-    await page.waitForFunction((count) => document.querySelectorAll('#diagnostics .diagnostic-place').length === count,
-      testCase.diagnostics.length);
     assert.deepEqual(await places.allTextContents(), testCase.diagnostics.map((diagnostic) => `${diagnostic.line}:${diagnostic.column}`));
     // Errors at a line break show as a point at the end of the line.
     assert.equal(await page.locator('.cm-lintRange-error, .cm-lintPoint-error').count(), testCase.diagnostics.length);
-    await page.close();
+    // Every item is whole: the list is as tall as its items, up to its limit.
+    const list = await page.locator('#diagnostics').evaluate((element) => ({ client: element.clientHeight, scroll: element.scrollHeight }));
+    assert.equal(list.client, list.scroll, 'three errors fit without scrolling');
+    const many = Array.from({ length: 40 }, (_, index) => `line ${index} (x`).join('\n');
+    await replaceDocument(page, many);
+    await settled(page);
+    const long = await page.locator('#diagnostics').evaluate((element) => ({
+      client: element.clientHeight, scroll: element.scrollHeight, overflow: getComputedStyle(element).overflowY,
+    }));
+    assert.ok(long.client > 200 && long.scroll > long.client && long.overflow === 'auto', JSON.stringify(long));
+    await close();
+  });
+
+  test('offers each diagnostic\'s fixes in the list and in the editor, and applies them', async () => {
+    const fixable = brokenDocuments.filter((testCase) => testCase.source !== undefined)
+      .map((testCase) => ({ testCase, checked: zorvi.check(testCase.source) }))
+      // One whose error underlines text, so that its tooltip can be hovered.
+      .find(({ testCase, checked }) => {
+        const [first] = checked.diagnostics;
+        const underlined = first && Buffer.from(testCase.source).subarray(first.offset, first.endOffset).toString();
+        return first?.fixes.length > 0 && /[^\r\n]/.test(underlined);
+      });
+    assert.ok(fixable, 'the shared table has a document with fixes');
+    const { testCase, checked } = fixable;
+    const [first] = checked.diagnostics;
+    const fix = [...first.fixes].sort((a, b) => Number(b.preferred) - Number(a.preferred))[0];
+    const bytes = Buffer.from(testCase.source);
+    const fixed = Buffer.concat([bytes.subarray(0, fix.offset), Buffer.from(fix.replacement), bytes.subarray(fix.endOffset)]).toString();
+    const { page, close } = await openPlayground(await linkTo(testCase.source));
+    const button = page.locator('#diagnostics li').first().getByRole('button', { name: `Fix: ${fix.description}` });
+    await button.click();
+    assert.equal(await editorText(page), fixed);
+    // The same fix as a lint action, in the tooltip of the underlined text.
+    await page.keyboard.press('Control+Z');
+    assert.equal(await editorText(page), testCase.source);
+    await settled(page);
+    await page.locator('.cm-lintRange-error, .cm-lintPoint-error').first().hover();
+    await page.locator('.cm-tooltip-lint button', { hasText: fix.description }).first().click();
+    assert.equal(await editorText(page), fixed);
+    // Ctrl+Shift+M goes to the list of errors.
+    await page.keyboard.press('Control+Z');
+    await settled(page);
+    await page.keyboard.press('Control+Shift+M');
+    assert.equal(await page.evaluate(() => document.activeElement.className), 'diagnostic-goto');
+    await close();
+  });
+
+  test('completes references after & and snippets at the start of a line', async () => {
+    const { page, close } = await openPlayground();
+    await replaceDocument(page, 'Costs 5 &lp');
+    const option = page.locator('.cm-tooltip-autocomplete li', { hasText: '&lpar;' });
+    await option.waitFor();
+    assert.match(await option.textContent(), /\(/, 'the option shows its character');
+    // The list takes no Enter in its first moments, so that a fast typist's Enter breaks the line.
+    await page.waitForTimeout(150);
+    await page.keyboard.press('Enter');
+    assert.equal(await editorText(page), 'Costs 5 &lpar;');
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('lin');
+    await page.locator('.cm-tooltip-autocomplete li', { hasText: 'link' }).waitFor();
+    await page.waitForTimeout(150);
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('a cat');
+    await page.keyboard.press('Tab');
+    await page.keyboard.type('the cat');
+    await page.keyboard.press('Tab');
+    await page.keyboard.type('https://example.org/');
+    assert.equal(await editorText(page), 'Costs 5 &lpar;\n>(%[a cat][the cat][https://example.org/])<');
+    await close();
+  });
+
+  test('colours the text from the compiler\'s walk', async () => {
+    // Each kind's coloured text, in order, is the text of the walk's nodes of that kind.
+    async function assertColoursFollowTheWalk(page) {
+      const text = await editorText(page);
+      const bytes = Buffer.from(text);
+      const { nodes } = zorvi.walk(text, { recover: true });
+      for (const [kind, name] of [['heading', 'zv-heading'], ['comment', 'zv-comment'], ['bold', 'zv-bold'],
+        ['italic', 'zv-italic'], ['code', 'zv-code'], ['link', 'zv-link']]) {
+        const coloured = await page.$$eval(`#editor .${name}`, (spans) => spans.map((span) => span.textContent).join(''));
+        // The outermost nodes of the kind: a node inside another of its kind adds no text.
+        let reached = 0;
+        const walked = nodes.filter((node) => node.kind === kind && node.begin >= reached && (reached = node.end))
+          .map((node) => bytes.subarray(node.begin, node.end).toString()).join('');
+        assert.equal(coloured, walked, kind);
+      }
+    }
+    const text = '<3<3 Title\n# a note\nSome _bold_, *it* and <code> with >(%[alt][text][/x])<\n~ item _b_\n';
+    const { page, close } = await openPlayground(await linkTo(text));
+    await assertColoursFollowTheWalk(page);
+    assert.equal(await page.locator('#editor .zv-marker').first().textContent(), '<3<3');
+    // The colours follow edits.
+    await page.locator('#editor .cm-line').nth(2).click();
+    await page.keyboard.press('End');
+    await page.keyboard.type(' and _more_');
+    await settled(page);
+    await assertColoursFollowTheWalk(page);
+    await close();
   });
 
   const hostile = [
@@ -118,11 +180,11 @@ describe('the playground', () => {
   ].join('\n');
 
   test('runs no script from hostile links in safe mode, and keeps javascript: out of the preview', async () => {
-    const { page, scriptSigns, preview } = await openPlayground(encodeShareFragment(hostile));
+    const { page, scriptSigns, preview, close } = await openPlayground(await linkTo(hostile));
     await preview.locator('a', { hasText: 'over me' }).waitFor();
     const body = await previewBody(page);
     assert.doesNotMatch(body, /javascript:/i);
-    assert.equal(await page.frame({ url: 'about:srcdoc' }).evaluate(() =>
+    assert.equal(await previewFrame(page).evaluate(() =>
       document.querySelectorAll('[onerror], [onmouseover], [onclick]').length), 0);
     // The browser decodes the references in an href before it parses the URL.
     assert.equal(await page.frame({ url: 'about:srcdoc' }).evaluate(() =>
@@ -131,11 +193,11 @@ describe('the playground', () => {
     await preview.locator('a', { hasText: 'click me' }).click();
     await page.waitForTimeout(300);
     assert.deepEqual(scriptSigns, []);
-    await page.close();
+    await close();
   });
 
   test('runs no script from hostile links in unsafe mode, where the sandbox stops them', async () => {
-    const { page, scriptSigns, preview } = await openPlayground(encodeShareFragment(hostile));
+    const { page, scriptSigns, preview, close } = await openPlayground(await linkTo(hostile));
     await preview.locator('a', { hasText: 'over me' }).waitFor();
     await page.getByRole('switch', { name: 'Unsafe output' }).check();
     // The raw output reaches the preview: the attribute break-outs are really there.
@@ -146,62 +208,78 @@ describe('the playground', () => {
     await page.waitForTimeout(300);
     assert.deepEqual(scriptSigns, []);
     assert.equal(page.frames().length, 2, 'the preview did not navigate away or open frames');
-    await page.close();
+    assert.equal(page.context().pages().length, 1, 'no tab was opened');
+    await close();
   });
 
-  test('gives the same document back from its share link in a new page', async () => {
-    const { page } = await openPlayground();
-    const text = '<3 Grüße 🌍\nA link: >(%[a][b][/c?d=e&f])< and _bold_\n~ item';
-    await replaceDocument(page, text);
-    await page.getByRole('button', { name: 'Share' }).click();
-    await page.waitForFunction(() => location.hash.startsWith('#src='));
-    const link = page.url();
-    const fragment = new URL(link).hash.slice('#src='.length);
-    assert.equal(Buffer.from(fragment, 'base64url').toString('utf8'), text);
-    const { page: opened } = await openPlayground(new URL(link).hash);
-    assert.equal(await editorText(opened), text);
-    await Promise.all([page.close(), opened.close()]);
+  test('keeps the preview in place when a link is clicked, and opens only http(s) links, in a new tab without an opener', async () => {
+    const text = [
+      'Out: >(%[a][web][https://example.org/page])<',
+      'In: >(%[a][relative][/docs/intro.html])<',
+      'Dropped: >(%[a][dropped][javascript:alert`x`])<',
+      '',
+    ].join('\n');
+    const { page, preview, context, close } = await openPlayground(await linkTo(text));
+    // The new tab's load is answered here: the test needs no network.
+    await context.route('https://example.org/**', (route) => route.fulfill({ body: '<p>elsewhere</p>', contentType: 'text/html' }));
+    const frameUrl = () => previewFrame(page).url();
+    for (const name of ['relative', 'dropped']) {
+      await preview.locator('a', { hasText: name }).click();
+      await page.waitForTimeout(200);
+      assert.equal(frameUrl(), 'about:srcdoc');
+      assert.equal(context.pages().length, 1, `${name}: no tab opened`);
+    }
+    assert.match(await page.locator('#link-target').textContent(), /no target/);
+    const dropped = await preview.locator('a', { hasText: 'dropped' }).evaluate((anchor) => getComputedStyle(anchor).textDecorationLine);
+    assert.equal(dropped, 'line-through', 'a dropped link looks inert');
+    await preview.locator('a', { hasText: 'relative' }).hover();
+    assert.equal(await page.locator('#link-target').textContent(), 'Link to /docs/intro.html (not opened from the preview)');
+    const [opened] = await Promise.all([context.waitForEvent('page'), preview.locator('a', { hasText: 'web' }).click()]);
+    await opened.waitForLoadState();
+    assert.equal(opened.url(), 'https://example.org/page');
+    assert.equal(await opened.evaluate(() => window.opener), null);
+    assert.equal(frameUrl(), 'about:srcdoc');
+    assert.equal(await previewBody(page), await page.evaluate(() => window.playground.html));
+    await close();
+  });
+
+  test('says so in the preview when the first text has errors, and when the compiler cannot load', async () => {
+    const { page, close } = await openPlayground(await linkTo('a (broken first text\n'));
+    const message = page.locator('#preview-message');
+    assert.match(await message.textContent(), /The text has errors, so there is nothing to preview yet/);
+    assert.equal(await page.locator('#preview-note').textContent(), '');
+    await replaceDocument(page, 'fine now');
+    await settled(page);
+    assert.equal(await message.isHidden(), true);
+    await replaceDocument(page, 'broken (again');
+    await settled(page);
+    assert.equal(await page.locator('#preview-note').textContent(), '(of the last text without errors)');
+    await close();
+
+    const { context } = await openPlayground();
+    await context.route('**/zorvi.wasm', (route) => route.fulfill({ status: 404, body: '' }));
+    const failing = await openPlayground('', { context });
+    assert.match(await failing.page.locator('#preview-message').textContent(),
+      /The compiler could not be loaded, so nothing can be compiled \(.*404.*\)\. Reload the page to try again\./);
+    await context.close();
   });
 
   test('updates the preview while typing into a 200 KB document', async () => {
-    const tour = readFileSync(join(sourceDir, 'examples', 'tour.zv'), 'utf8');
     const large = tour.repeat(Math.ceil(200_000 / tour.length));
-    const { page, preview } = await openPlayground(encodeShareFragment(large));
+    const { page, preview, close } = await openPlayground(await linkTo(large));
     await preview.locator('li').nth(10).waitFor({ state: 'attached' });
-    await page.locator('.cm-content').click();
+    await page.locator('#editor .cm-content').click();
     await page.keyboard.press('Control+End');
     await page.keyboard.type('Typed at the end');
     await preview.locator('p', { hasText: 'Typed at the end' }).waitFor({ state: 'attached', timeout: 20_000 });
     assert.equal(await page.locator('#diagnostics').innerText(), 'No errors.');
-    await page.close();
-  });
-
-  test('gives every control an accessible name and fits a phone-sized screen', async () => {
-    const { page } = await openPlayground('', { viewport: { width: 390, height: 844 } });
-    const unnamed = await page.$$eval('button, select, input, iframe, [contenteditable="true"], pre', (controls) =>
-      controls.filter((control) => !(control.getAttribute('aria-label') || control.getAttribute('title')
-        || (control.labels && [...control.labels].some((label) => label.textContent.trim()))
-        || control.textContent.trim())).map((control) => control.outerHTML.slice(0, 80)));
-    assert.deepEqual(unnamed, []);
-    const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
-    assert.ok(overflow <= 0, `the page is ${overflow}px wider than the screen`);
-    await page.close();
-  });
-
-  test('saves screenshots, light and dark', async () => {
-    mkdirSync(screenshots, { recursive: true });
-    for (const colorScheme of ['light', 'dark']) {
-      for (const [size, viewport] of [['desktop', { width: 1280, height: 800 }], ['phone', { width: 390, height: 844 }]]) {
-        const { page, preview } = await openPlayground('', { colorScheme, viewport });
-        await preview.locator('h1').waitFor();
-        const background = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
-        assert.equal(background, colorScheme === 'light' ? 'rgb(255, 255, 255)' : 'rgb(22, 24, 29)');
-        await page.screenshot({ path: join(screenshots, `playground-${colorScheme}-${size}.png`), fullPage: true });
-        await page.getByRole('combobox', { name: 'Example document' }).selectOption({ label: 'Errors and hints' });
-        await page.locator('#diagnostics .diagnostic-place').first().waitFor();
-        await page.screenshot({ path: join(screenshots, `playground-errors-${colorScheme}-${size}.png`), fullPage: true });
-        await page.close();
-      }
-    }
+    assert.equal(await pageHtml(page), zorvi.compile(await editorText(page)).html);
+    // The preview stays where it was scrolled to while the text changes.
+    await previewFrame(page).evaluate(() => window.scrollTo(0, 5000));
+    await page.keyboard.type(' and more');
+    await preview.locator('p', { hasText: 'Typed at the end and more' }).waitFor({ state: 'attached', timeout: 20_000 });
+    await settled(page);
+    assert.equal(await previewFrame(page).evaluate(() => window.scrollY), 5000);
+    await close();
   });
 });

@@ -1,39 +1,70 @@
-// The playground page: the editor, the preview, the diagnostics list, share links and the
-// examples menu. Compiling happens in worker.js so that typing never waits for it.
-import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
-import { EditorState } from '@codemirror/state';
-import { setDiagnostics } from '@codemirror/lint';
-import {
-  drawSelection, EditorView, highlightActiveLine, keymap, lineNumbers,
-} from '@codemirror/view';
+// The playground page: wires the editor, the compiler thread (worker.js), the preview and the
+// HTML source view, the diagnostics, storage, share links, files, shortcuts and the layout.
+import { ChangeSet } from '@codemirror/state';
+import { showColours } from './colours.js';
+import { showDiagnostics } from './diagnostics.js';
+import { createEditor, documentText, setDocument } from './editor.js';
 import { examples } from './examples.js';
-import { decodeShareFragment, encodeShareFragment } from './share.js';
-import { zorviHighlighting, zorviLanguage } from './zorvi-language.js';
+import { acceptDroppedFiles, download, readSourceFile, withExtension } from './files.js';
+import {
+  applyTheme, onSystemThemeChange, setUpMenu, setUpSplitter, setUpTabs,
+} from './layout.js';
+import { createPreview } from './preview.js';
+import {
+  decodeShareFragment, encodeShareFragment, isShareFragment, MAX_LINK_LENGTH,
+} from './share.js';
+import { createSourceView } from './source-view.js';
+import { loadDocument, loadSettings, saveDocument, saveSettings } from './storage.js';
 
+const $ = (id) => document.getElementById(id);
 const elements = {
-  editor: document.getElementById('editor'),
-  examples: document.getElementById('examples'),
-  unsafe: document.getElementById('unsafe'),
-  showSource: document.getElementById('show-source'),
-  share: document.getElementById('share'),
-  status: document.getElementById('status'),
-  diagnostics: document.getElementById('diagnostics'),
-  preview: document.getElementById('preview'),
-  htmlSource: document.getElementById('html-source'),
-  previewNote: document.getElementById('preview-note'),
+  examples: $('examples'), unsafe: $('unsafe'), share: $('share'), status: $('status'),
+  diagnostics: $('diagnostics'), preview: $('preview'), previewNote: $('preview-note'),
+  previewMessage: $('preview-message'), viewPreview: $('view-preview'), viewSource: $('view-source'),
+  htmlSource: $('html-source'), theme: $('theme'), fileInput: $('file-input'), errorCount: $('error-count'),
 };
 
-// The preview's document: no script, no network, whatever the HTML holds. The iframe's empty
-// sandbox already stops scripts; the policy also keeps the preview from loading anything from
-// the network (images show their alt text unless they are data: URLs).
-const PREVIEW_HEAD = '<!doctype html><html><head><meta charset="utf-8">'
-  + '<meta http-equiv="Content-Security-Policy" content="default-src \'none\'; style-src \'unsafe-inline\'; img-src data:">'
-  + '<meta name="color-scheme" content="light dark">'
-  + '<style>body{font:16px/1.5 system-ui,sans-serif;margin:1rem;word-wrap:break-word}'
-  // Blocks out of view are laid out only when scrolled to: a large preview loads faster.
-  + 'body>*{content-visibility:auto;contain-intrinsic-size:auto 1.5em}</style>'
-  + '</head><body>';
-const PREVIEW_TAIL = '</body></html>';
+const settings = { unsafe: false, view: 'preview', theme: 'system', split: 50, pane: 'source', ...loadSettings() };
+const remember = (changes) => saveSettings(Object.assign(settings, changes));
+// A message the visitor caused (a share, a file) stays until the text changes; the compile's
+// own status never replaces it.
+let messageVersion = -1;
+const say = (text) => {
+  elements.status.textContent = text;
+  messageVersion = documentVersion;
+};
+
+// ---- The first text: a share link's, else the saved one, else the first example. ----
+
+// True while the text is a share link's that the visitor has not edited: it is not saved, so
+// opening a link never overwrites the saved document.
+let fromLink = false;
+let fileName = 'document.zv';
+
+function clearFragment() {
+  if (location.hash) window.history.replaceState(null, '', location.pathname + location.search);
+}
+
+async function textOfLink(fragment) {
+  try {
+    return await decodeShareFragment(fragment);
+  } catch {
+    say('This share link is damaged: it holds no document.');
+    return null;
+  }
+}
+
+async function firstText() {
+  if (isShareFragment(location.hash)) {
+    const text = await textOfLink(location.hash);
+    if (text !== null) {
+      fromLink = true;
+      return text;
+    }
+    clearFragment();
+  }
+  return loadDocument() ?? examples[0].source;
+}
 
 // ---- Compiling in the worker: at most one request in flight, and only the newest waits. ----
 
@@ -41,6 +72,11 @@ const worker = new Worker(new URL('worker.js', import.meta.url), { type: 'module
 let documentVersion = 0;
 let busy = false;
 let waiting = false;
+// The edits made since the text in flight was sent: they carry its positions to the editor's.
+let sinceSent = null;
+let lastHtml = null;
+let compiledOnce = false;
+let repliedVersion = -1;
 
 function requestCompile() {
   if (busy) {
@@ -49,187 +85,315 @@ function requestCompile() {
   }
   busy = true;
   waiting = false;
-  worker.postMessage({
-    version: documentVersion,
-    text: view.state.doc.toString(),
-    unsafe: elements.unsafe.checked,
-  });
+  sinceSent = ChangeSet.empty(view.state.doc.length);
+  worker.postMessage({ version: documentVersion, text: documentText(view), unsafe: elements.unsafe.checked });
 }
+
+function showPreviewMessage(text) {
+  elements.previewMessage.textContent = text;
+  elements.previewMessage.hidden = text === '';
+  elements.preview.classList.toggle('replaced', text !== '');
+}
+
+function compilerFailed(reason) {
+  showPreviewMessage(`The compiler could not be loaded, so nothing can be compiled (${reason}). `
+    + 'Reload the page to try again.');
+  say('Compiler not loaded');
+}
+
+worker.onerror = (event) => compilerFailed(event.message || 'the compiler thread did not start');
 
 worker.onmessage = ({ data: reply }) => {
   busy = false;
-  if (reply.failure) {
-    elements.status.textContent = `Compiler failed: ${reply.failure}`;
-  } else {
-    showReply(reply);
+  repliedVersion = reply.version;
+  if (reply.loadFailure) {
+    compilerFailed(reply.loadFailure);
+    return;
   }
+  if (reply.failure) say(`Compiler failed: ${reply.failure}`);
+  else showReply(reply);
   if (waiting) requestCompile();
 };
 
-// Each new srcdoc is a navigation of the preview, which for a large document takes longer than
-// a compile; a navigation cut short by the next one shows nothing, so while one is loading only
-// the newest HTML waits for it to finish.
-let previewLoading = false;
-let previewWaiting = null;
-
-function showPreview(html) {
-  if (previewLoading) {
-    previewWaiting = html;
-    return;
-  }
-  previewLoading = true;
-  previewWaiting = null;
-  elements.preview.srcdoc = PREVIEW_HEAD + html + PREVIEW_TAIL;
+function showHtml(html) {
+  if (settings.view === 'source') sourceView.show(html);
+  else preview.show(html);
 }
-
-elements.preview.addEventListener('load', () => {
-  previewLoading = false;
-  if (previewWaiting !== null) showPreview(previewWaiting);
-});
 
 function showReply(reply) {
+  const moved = sinceSent;
+  const place = (position) => moved.mapPos(position);
   if (reply.ok) {
-    showPreview(reply.html);
-    elements.htmlSource.textContent = reply.html;
+    lastHtml = reply.html;
+    compiledOnce = true;
+    showHtml(reply.html);
+    showPreviewMessage('');
+  } else if (!compiledOnce) {
+    showPreviewMessage('The text has errors, so there is nothing to preview yet. '
+      + 'The diagnostics list each error and how to fix it.');
   }
   elements.preview.classList.toggle('stale', !reply.ok);
-  elements.previewNote.textContent = reply.ok ? '' : '(of the last text without errors)';
+  elements.previewNote.textContent = !reply.ok && compiledOnce ? '(of the last text without errors)' : '';
   elements.preview.dataset.version = String(reply.version);
-  // Diagnostics hold positions in the text that was compiled; a newer text gets its own.
-  if (reply.version !== documentVersion) return;
-  showDiagnostics(reply.diagnostics, reply.truncated);
-  const count = reply.diagnostics.length;
-  elements.status.textContent = reply.ok
-    ? `Compiled in ${reply.compileMs.toFixed(1)} ms`
-    : `${count}${reply.truncated ? '+' : ''} error${count === 1 ? '' : 's'}`;
+  showColours(view, reply.colours, moved);
+  const diagnostics = reply.diagnostics.map((diagnostic) => ({
+    ...diagnostic,
+    from: place(diagnostic.from),
+    to: place(diagnostic.to),
+    fixes: diagnostic.fixes.map((fix) => ({ ...fix, from: place(fix.from), to: place(fix.to) })),
+  }));
+  showDiagnostics(view, elements.diagnostics, diagnostics, reply.truncated);
+  const count = diagnostics.length;
+  elements.errorCount.textContent = count ? `(${count}${reply.truncated ? '+' : ''})` : '';
+  if (reply.version === documentVersion && messageVersion !== documentVersion) {
+    elements.status.textContent = (reply.ok ? `Compiled in ${reply.compileMs.toFixed(1)} ms`
+      : `${count}${reply.truncated ? '+' : ''} error${count === 1 ? '' : 's'}`);
+  }
 }
 
-function showDiagnostics(diagnostics, truncated) {
-  const text = view.state.doc;
-  view.dispatch(setDiagnostics(view.state, diagnostics.map((diagnostic) => ({
-    from: diagnostic.from,
-    // An underlined line break shows nothing: mark the end of the line instead.
-    to: /^[\r\n]*$/.test(text.sliceString(diagnostic.from, diagnostic.to)) ? diagnostic.from : diagnostic.to,
-    severity: 'error',
-    message: diagnostic.hint ? `${diagnostic.message} (${diagnostic.hint})` : diagnostic.message,
-  }))));
-  const items = diagnostics.map((diagnostic) => {
-    const item = document.createElement('li');
-    const button = document.createElement('button');
-    button.type = 'button';
-    const place = document.createElement('span');
-    place.className = 'diagnostic-place';
-    place.textContent = `${diagnostic.line}:${diagnostic.column}`;
-    const message = document.createElement('span');
-    message.className = 'diagnostic-message';
-    message.textContent = diagnostic.message;
-    button.append(place, message);
-    if (diagnostic.hint) {
-      const hint = document.createElement('span');
-      hint.className = 'diagnostic-hint';
-      hint.textContent = diagnostic.hint;
-      button.append(hint);
-    }
-    button.setAttribute('aria-label', `Line ${diagnostic.line}, column ${diagnostic.column}: `
-      + `${diagnostic.message}${diagnostic.hint ? ` ${diagnostic.hint}` : ''}. Go to the error.`);
-    button.addEventListener('click', () => {
-      view.dispatch({ selection: { anchor: diagnostic.from }, scrollIntoView: true });
-      view.focus();
-    });
-    item.append(button);
-    return item;
-  });
-  if (truncated) {
-    const more = document.createElement('li');
-    more.className = 'none';
-    more.textContent = 'More errors follow; fix these first.';
-    items.push(more);
+// ---- Keeping the text ----
+
+let saveTimer = 0;
+function saveNow() {
+  clearTimeout(saveTimer);
+  saveTimer = 0;
+  if (fromLink) return;
+  if (!saveDocument(documentText(view))) {
+    say('This document is too large for the browser\'s storage: save it as a .zv file to keep it');
   }
-  if (items.length === 0) {
-    const none = document.createElement('li');
-    none.className = 'none';
-    none.textContent = 'No errors.';
-    items.push(none);
-  }
-  elements.diagnostics.replaceChildren(...items);
 }
 
-// ---- The editor ----
+function textChanged(update) {
+  documentVersion++;
+  if (sinceSent) sinceSent = sinceSent.compose(update.changes);
+  requestCompile();
+  syncExampleMenu();
+  const fromShareLink = update.transactions.some((transaction) => transaction.isUserEvent('load.link'));
+  if (fromShareLink) return;
+  // The visitor's own text from now on: a reload shows it, not the link it came from.
+  fromLink = false;
+  clearFragment();
+  clearTimeout(saveTimer);
+  saveTimer = setTimeout(saveNow, 300);
+}
 
-const editorTheme = EditorView.theme({
-  '.cm-gutters': { background: 'var(--surface)', color: 'var(--muted)', borderRight: '1px solid var(--border)' },
-  '.cm-activeLine': { background: 'color-mix(in srgb, var(--accent) 7%, transparent)' },
-  '&.cm-focused .cm-cursor': { borderLeftColor: 'var(--text)' },
-  '.cm-selectionBackground, &.cm-focused .cm-selectionBackground': {
-    background: 'color-mix(in srgb, var(--accent) 30%, transparent) !important',
+window.addEventListener('pagehide', () => {
+  if (saveTimer) saveNow();
+});
+document.addEventListener('visibilitychange', () => {
+  if (document.visibilityState === 'hidden' && saveTimer) saveNow();
+});
+
+// ---- The editor, the preview and the source view ----
+
+const view = createEditor({
+  parent: $('editor'),
+  text: await firstText(),
+  onChange: textChanged,
+});
+const preview = createPreview({ frame: elements.preview, linkStatus: $('link-target') });
+const sourceView = createSourceView(elements.htmlSource);
+
+// A handle for the browser's console and the page's tests: the exact text and HTML.
+window.playground = Object.freeze({
+  get text() {
+    return documentText(view);
+  },
+  get html() {
+    return lastHtml;
+  },
+  get lineSeparator() {
+    return view.state.lineBreak;
+  },
+  // What the HTML source view holds.
+  get shownSource() {
+    return sourceView.view.state.sliceDoc();
+  },
+  // True once the text as it is now has been compiled and shown.
+  get idle() {
+    return !busy && repliedVersion === documentVersion && !preview.loading;
   },
 });
 
-const view = new EditorView({
-  parent: elements.editor,
-  state: EditorState.create({
-    doc: initialDocument(),
-    extensions: [
-      lineNumbers(),
-      history(),
-      drawSelection(),
-      highlightActiveLine(),
-      keymap.of([...defaultKeymap, ...historyKeymap]),
-      zorviLanguage,
-      zorviHighlighting,
-      editorTheme,
-      EditorView.lineWrapping,
-      EditorView.contentAttributes.of({ 'aria-label': 'Zorvi source' }),
-      EditorView.updateListener.of((update) => {
-        if (!update.docChanged) return;
-        documentVersion++;
-        requestCompile();
-      }),
-    ],
-  }),
-});
-
-function setDocument(text) {
-  view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text } });
-}
-
-function initialDocument() {
-  return decodeShareFragment(location.hash) ?? examples[0].source;
-}
-
 // ---- Controls ----
 
-for (const [index, example] of examples.entries()) {
-  elements.examples.add(new Option(example.name, String(index)));
+const CUSTOM = 'custom';
+elements.examples.add(new Option('Custom', CUSTOM));
+for (const [index, example] of examples.entries()) elements.examples.add(new Option(example.name, String(index)));
+
+function syncExampleMenu() {
+  const length = view.state.doc.length;
+  const index = examples.findIndex((example) => example.source.length === length
+    && example.source === documentText(view));
+  elements.examples.value = index < 0 ? CUSTOM : String(index);
+  elements.examples.options[0].disabled = index >= 0;
 }
+syncExampleMenu();
+
 elements.examples.addEventListener('change', () => {
-  setDocument(examples[Number(elements.examples.value)].source);
+  const example = examples[Number(elements.examples.value)];
+  if (example) setDocument(view, example.source, 'load.example');
 });
 
-elements.unsafe.addEventListener('change', requestCompile);
-
-elements.showSource.addEventListener('click', () => {
-  const showing = elements.showSource.getAttribute('aria-pressed') !== 'true';
-  elements.showSource.setAttribute('aria-pressed', String(showing));
-  elements.showSource.textContent = showing ? 'Show preview' : 'Show HTML source';
-  elements.preview.hidden = showing;
-  elements.htmlSource.hidden = !showing;
+elements.unsafe.checked = Boolean(settings.unsafe);
+elements.unsafe.addEventListener('change', () => {
+  remember({ unsafe: elements.unsafe.checked });
+  requestCompile();
 });
 
-elements.share.addEventListener('click', async () => {
-  const fragment = encodeShareFragment(view.state.doc.toString());
+function setView(name) {
+  const source = name === 'source';
+  remember({ view: name });
+  elements.viewPreview.setAttribute('aria-pressed', String(!source));
+  elements.viewSource.setAttribute('aria-pressed', String(source));
+  elements.preview.hidden = source;
+  elements.htmlSource.hidden = !source;
+  if (lastHtml !== null) showHtml(lastHtml);
+}
+setView(settings.view === 'source' ? 'source' : 'preview');
+elements.viewPreview.addEventListener('click', () => setView('preview'));
+elements.viewSource.addEventListener('click', () => setView('source'));
+
+function setTheme(theme) {
+  remember({ theme });
+  elements.theme.value = theme;
+  preview.setColorScheme(applyTheme(theme));
+}
+setTheme(settings.theme);
+elements.theme.addEventListener('change', () => setTheme(elements.theme.value));
+onSystemThemeChange(() => setTheme(settings.theme));
+
+setUpSplitter($('splitter'), $('panes'), settings.split, (split) => remember({ split }));
+const showPane = setUpTabs(document.querySelectorAll('.tab'), document.body, settings.pane, (pane) => {
+  remember({ pane });
+  if (pane === 'source') view.focus();
+});
+setUpMenu($('menu-toggle'), $('more'));
+
+// ---- Sharing ----
+
+async function share() {
+  const text = documentText(view);
+  const fragment = await encodeShareFragment(text);
+  const link = location.origin + location.pathname + location.search + fragment;
+  if (link.length > MAX_LINK_LENGTH) {
+    say(`Not shared: the link would be ${link.length.toLocaleString('en')} characters, more than a browser `
+      + `opens (${MAX_LINK_LENGTH.toLocaleString('en')}). Save the document as a .zv file instead.`);
+    return;
+  }
+  // Only the text's own changes clear the fragment, and this is not one.
   window.history.replaceState(null, '', fragment);
   try {
-    await navigator.clipboard.writeText(location.href);
-    elements.status.textContent = 'Share link copied';
+    await navigator.clipboard.writeText(link);
+    say(`Share link copied (${link.length.toLocaleString('en')} characters), and in the address bar`);
   } catch {
-    elements.status.textContent = 'Share link is in the address bar';
+    say('Share link is in the address bar (the clipboard refused it)');
   }
+}
+elements.share.addEventListener('click', share);
+
+window.addEventListener('hashchange', async () => {
+  if (!isShareFragment(location.hash)) return;
+  const text = await textOfLink(location.hash);
+  if (text === null || text === documentText(view)) return;
+  saveNow();
+  fromLink = true;
+  setDocument(view, text, 'load.link');
 });
 
-window.addEventListener('hashchange', () => {
-  const text = decodeShareFragment(location.hash);
-  if (text !== null && text !== view.state.doc.toString()) setDocument(text);
+// ---- Files ----
+
+async function openFile(file) {
+  try {
+    const text = await readSourceFile(file);
+    fileName = file.name;
+    setDocument(view, text, 'load.file');
+    say(`Opened ${file.name}`);
+  } catch (error) {
+    say(error.message);
+  }
+}
+
+const openPicker = () => elements.fileInput.click();
+elements.fileInput.addEventListener('change', () => {
+  const [file] = elements.fileInput.files;
+  if (file) openFile(file);
+  elements.fileInput.value = '';
 });
+acceptDroppedFiles($('drop-zone'), openFile);
+
+function saveSource() {
+  download(withExtension(fileName, '.zv'), documentText(view), 'text/plain');
+  say(`Saved ${withExtension(fileName, '.zv')}`);
+}
+
+function noHtml() {
+  if (lastHtml !== null) return false;
+  say('There is no HTML yet: the text has errors');
+  return true;
+}
+
+async function copyHtml() {
+  if (noHtml()) return;
+  try {
+    await navigator.clipboard.writeText(lastHtml);
+    say(elements.preview.classList.contains('stale') ? 'Copied the HTML of the last text without errors' : 'HTML copied');
+  } catch {
+    say('The clipboard refused the HTML; download it instead');
+  }
+}
+
+function downloadHtml() {
+  if (noHtml()) return;
+  download(withExtension(fileName, '.html'), lastHtml, 'text/html');
+  say(`Saved ${withExtension(fileName, '.html')}`);
+}
+
+$('open').addEventListener('click', openPicker);
+$('save').addEventListener('click', saveSource);
+$('copy-html').addEventListener('click', copyHtml);
+$('download-html').addEventListener('click', downloadHtml);
+
+// ---- Shortcuts and their list ----
+
+// The list of errors: its first error's button (or the list itself), on a phone behind its tab.
+function goToErrors() {
+  showPane('errors');
+  (elements.diagnostics.querySelector('button') ?? elements.diagnostics).focus();
+}
+
+const helpDialog = $('help-dialog');
+$('help').addEventListener('click', () => helpDialog.showModal());
+
+// Keys as `[Shift-]key` with a letter in lower case, pressed with Ctrl or Cmd.
+const shortcuts = {
+  s: saveSource,
+  o: openPicker,
+  Enter: share,
+  'Shift-h': () => setView(settings.view === 'source' ? 'preview' : 'source'),
+  'Shift-m': goToErrors,
+};
+document.addEventListener('keydown', (event) => {
+  if (event.key === 'F1') {
+    event.preventDefault();
+    if (!helpDialog.open) helpDialog.showModal();
+    return;
+  }
+  if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
+  const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
+  const action = shortcuts[`${event.shiftKey ? 'Shift-' : ''}${key}`];
+  if (!action) return;
+  event.preventDefault();
+  event.stopPropagation();
+  action();
+}, true);
+
+// ---- Offline ----
+
+if ('serviceWorker' in navigator) {
+  navigator.serviceWorker.register('service-worker.js').catch(() => {
+    // Without a service worker the page still works; it just needs the server to load.
+  });
+}
 
 requestCompile();

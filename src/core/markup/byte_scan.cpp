@@ -1,5 +1,5 @@
-// The byte scanner's three paths. The vector paths classify a whole block at once and turn the
-// result into a bit mask, whose lowest set bit is the first non-text byte of the block.
+// The byte scanner's paths. The vector paths classify a whole block at once and turn the result
+// into a bit mask, whose lowest set bit is the first non-text byte of the block.
 #include "markup/byte_scan.hpp"
 
 #include <array>
@@ -13,6 +13,10 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #define ZORVI_SCAN_X86 1
+#endif
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#define ZORVI_SCAN_WASM 1
 #endif
 
 namespace zorvi::core {
@@ -56,7 +60,7 @@ std::uint64_t mask_scalar(const unsigned char* block) {
   return mask;
 }
 
-#if ZORVI_SCAN_X86
+#if ZORVI_SCAN_X86 || ZORVI_SCAN_WASM
 
 // Scans whole blocks of Width bytes from start. The last block is loaded so that it ends at the
 // end of the bytes, overlapping what was already scanned, and the overlap is masked off, so no
@@ -76,6 +80,72 @@ inline std::size_t scan_blocks(const unsigned char* bytes, std::size_t size, std
   const std::uint32_t mask = classify(bytes + last) >> (index - last);
   return mask ? index + static_cast<std::size_t>(__builtin_ctz(mask)) : size;
 }
+
+// The nibble tables of a byte-class lookup: each high nibble that occurs among the non-text
+// bytes gets its own bit, and the low-nibble entry holds the bits of the high nibbles that the
+// low nibble completes to a non-text byte. A byte is non-text when the two entries share a bit.
+struct NibbleTables {
+  std::array<char, 16> low{};
+  std::array<char, 16> high{};
+};
+
+constexpr NibbleTables make_nibble_tables() {
+  NibbleTables tables;
+  int next_bit = 1;
+  for (const char character : kNonText) {
+    const auto byte = static_cast<unsigned char>(character);
+    if (tables.high[byte >> 4] == 0) {
+      tables.high[byte >> 4] = static_cast<char>(next_bit);
+      next_bit <<= 1;
+    }
+  }
+  for (const char character : kNonText) {
+    const auto byte = static_cast<unsigned char>(character);
+    tables.low[byte & 0x0F] = static_cast<char>(tables.low[byte & 0x0F] | tables.high[byte >> 4]);
+  }
+  return tables;
+}
+
+constexpr NibbleTables kNibbles = make_nibble_tables();
+
+#endif  // ZORVI_SCAN_X86 || ZORVI_SCAN_WASM
+
+#if ZORVI_SCAN_WASM
+
+// One bit per byte of 16, set for the non-text bytes: the nibble-table look-up with swizzle.
+struct Simd128Classifier {
+  v128_t low_table;
+  v128_t high_table;
+
+  static Simd128Classifier make() {
+    return {wasm_v128_load(kNibbles.low.data()), wasm_v128_load(kNibbles.high.data())};
+  }
+  v128_t hits(const unsigned char* block) const {
+    const v128_t v = wasm_v128_load(block);
+    const v128_t low = wasm_i8x16_swizzle(low_table, wasm_v128_and(v, wasm_i8x16_splat(0x0F)));
+    const v128_t high = wasm_i8x16_swizzle(high_table, wasm_u8x16_shr(v, 4));
+    return wasm_v128_and(low, high);
+  }
+  std::uint32_t operator()(const unsigned char* block) const {
+    return wasm_i8x16_bitmask(wasm_i8x16_ne(hits(block), wasm_i8x16_splat(0)));
+  }
+};
+
+std::size_t scan_simd128(const unsigned char* bytes, std::size_t size, std::size_t start) {
+  return scan_blocks<16>(bytes, size, start, Simd128Classifier::make());
+}
+
+std::uint64_t mask_simd128(const unsigned char* block) {
+  const Simd128Classifier classify = Simd128Classifier::make();
+  return static_cast<std::uint64_t>(classify(block)) |
+         static_cast<std::uint64_t>(classify(block + 16)) << 16 |
+         static_cast<std::uint64_t>(classify(block + 32)) << 32 |
+         static_cast<std::uint64_t>(classify(block + 48)) << 48;
+}
+
+#endif  // ZORVI_SCAN_WASM
+
+#if ZORVI_SCAN_X86
 
 // One bit per byte of 16, set for the non-text bytes. Plain SSE2 has no byte shuffle, so the
 // thirteen bytes are tested as two ranges, one pair that differs in one bit, and five single
@@ -125,33 +195,6 @@ std::uint64_t mask_sse2(const unsigned char* block) {
          static_cast<std::uint64_t>(classify_sse2(block + 32)) << 32 |
          static_cast<std::uint64_t>(classify_sse2(block + 48)) << 48;
 }
-
-// The nibble tables of a byte-class lookup: each high nibble that occurs among the non-text
-// bytes gets its own bit, and the low-nibble entry holds the bits of the high nibbles that the
-// low nibble completes to a non-text byte. A byte is non-text when the two entries share a bit.
-struct NibbleTables {
-  std::array<char, 16> low{};
-  std::array<char, 16> high{};
-};
-
-constexpr NibbleTables make_nibble_tables() {
-  NibbleTables tables;
-  int next_bit = 1;
-  for (const char character : kNonText) {
-    const auto byte = static_cast<unsigned char>(character);
-    if (tables.high[byte >> 4] == 0) {
-      tables.high[byte >> 4] = static_cast<char>(next_bit);
-      next_bit <<= 1;
-    }
-  }
-  for (const char character : kNonText) {
-    const auto byte = static_cast<unsigned char>(character);
-    tables.low[byte & 0x0F] = static_cast<char>(tables.low[byte & 0x0F] | tables.high[byte >> 4]);
-  }
-  return tables;
-}
-
-constexpr NibbleTables kNibbles = make_nibble_tables();
 
 // Both nibble tables twice over, one copy for each 128-bit lane, and the nibble mask: loaded
 // whole, so that a classifier made for each block costs two loads.
@@ -226,6 +269,10 @@ ScanFunction scan_function(ScanPath path) {
     case ScanPath::Avx2:
       return scan_avx2;
 #endif
+#if ZORVI_SCAN_WASM
+    case ScanPath::Simd128:
+      return scan_simd128;
+#endif
     default:
       return scan_scalar;
   }
@@ -248,6 +295,10 @@ bool scan_path_supported(ScanPath path) {
     case ScanPath::Avx2:
       return __builtin_cpu_supports("avx2");
 #endif
+#if ZORVI_SCAN_WASM
+    case ScanPath::Simd128:
+      return true;
+#endif
     default:
       return false;
   }
@@ -257,9 +308,10 @@ ScanPath best_scan_path() {
 #if ZORVI_SCALAR_SCAN
   return ScanPath::Scalar;
 #else
-  static const ScanPath best = scan_path_supported(ScanPath::Avx2)   ? ScanPath::Avx2
-                               : scan_path_supported(ScanPath::Sse2) ? ScanPath::Sse2
-                                                                     : ScanPath::Scalar;
+  static const ScanPath best = scan_path_supported(ScanPath::Avx2)      ? ScanPath::Avx2
+                               : scan_path_supported(ScanPath::Simd128) ? ScanPath::Simd128
+                               : scan_path_supported(ScanPath::Sse2)    ? ScanPath::Sse2
+                                                                        : ScanPath::Scalar;
   return best;
 #endif
 }
@@ -271,6 +323,10 @@ NonTextMask non_text_mask_function(ScanPath path) {
       return mask_sse2;
     case ScanPath::Avx2:
       return mask_avx2;
+#endif
+#if ZORVI_SCAN_WASM
+    case ScanPath::Simd128:
+      return mask_simd128;
 #endif
     default:
       return mask_scalar;

@@ -9,8 +9,8 @@
 namespace zorvi::core {
 
 // The ways of scanning, slowest first. Scalar runs everywhere; Sse2 on every x86-64; Avx2
-// where the processor reports it.
-enum class ScanPath { Scalar, Sse2, Avx2 };
+// where the processor reports it; Simd128 in a WebAssembly build with SIMD (-msimd128).
+enum class ScanPath { Scalar, Sse2, Simd128, Avx2 };
 
 // True for a path this processor and this build can run.
 bool scan_path_supported(ScanPath path);

@@ -1,8 +1,8 @@
 // Strict UTF-8 validation. The scalar path skips pure ASCII 64 bytes at a time and checks each
-// sequence against the shared table; on x86-64 with AVX2 whole 64-byte blocks are checked at
-// once (Keiser and Lemire's three look-ups), and the scalar path takes over only for the last
-// bytes, or from just before a block found wrong, to say exactly where the well-formed bytes
-// end.
+// sequence against the shared table; on x86-64 with AVX2, and in WebAssembly with SIMD, whole
+// 64-byte blocks are checked at once (Keiser and Lemire's three look-ups), and the scalar path
+// takes over only for the last bytes, or from just before a block found wrong, to say exactly
+// where the well-formed bytes end.
 #include "markup/utf8_scan.hpp"
 
 #include <algorithm>
@@ -17,6 +17,10 @@
 #include <immintrin.h>
 #define ZORVI_UTF8_AVX2 1
 #endif
+#if defined(__wasm_simd128__) && !defined(ZORVI_SCALAR_SCAN)
+#include <wasm_simd128.h>
+#define ZORVI_UTF8_SIMD128 1
+#endif
 
 #include "support/utf8.hpp"
 
@@ -27,7 +31,12 @@ constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
 
 // One bit per byte of the 64 at `bytes`, set for those whose high bit is set.
 std::uint64_t non_ascii_of_64(const unsigned char* bytes) {
-#if defined(__SSE2__)
+#if defined(__wasm_simd128__)
+  const auto high_of = [bytes](int offset) {
+    return static_cast<std::uint64_t>(wasm_i8x16_bitmask(wasm_v128_load(bytes + offset)));
+  };
+  return high_of(0) | high_of(16) << 16 | high_of(32) << 32 | high_of(48) << 48;
+#elif defined(__SSE2__)
   const auto high_of = [bytes](int offset) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + offset));
     return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(v)));
@@ -57,7 +66,7 @@ std::uint64_t non_ascii_of_64(const unsigned char* bytes) {
 #endif
 }
 
-#if ZORVI_UTF8_AVX2
+#if ZORVI_UTF8_AVX2 || ZORVI_UTF8_SIMD128
 
 // Keiser and Lemire's check: each byte's error bits come from three 16-entry tables, indexed by
 // the high and low half of the byte before it and the high half of the byte itself; what is
@@ -73,6 +82,88 @@ constexpr std::uint8_t too_large_1000 = 1 << 6;
 constexpr std::uint8_t overlong_4 = 1 << 6;  // F0 80..8F
 constexpr std::uint8_t two_conts = 1 << 7;   // a continuation byte after another
 constexpr std::uint8_t carry = too_short | too_long | two_conts;
+
+alignas(16) constexpr std::uint8_t byte_1_high_entries[16] = {
+    too_long,
+    too_long,
+    too_long,
+    too_long,
+    too_long,
+    too_long,
+    too_long,
+    too_long,
+    two_conts,
+    two_conts,
+    two_conts,
+    two_conts,
+    too_short | overlong_2,
+    too_short,
+    too_short | overlong_3 | surrogate,
+    too_short | too_large | too_large_1000 | overlong_4};
+alignas(16) constexpr std::uint8_t byte_1_low_entries[16] = {
+    carry | overlong_3 | overlong_2 | overlong_4,
+    carry | overlong_2,
+    carry,
+    carry,
+    carry | too_large,
+    carry | too_large | too_large_1000,
+    carry | too_large | too_large_1000,
+    carry | too_large | too_large_1000,
+    carry | too_large | too_large_1000,
+    carry | too_large | too_large_1000,
+    carry | too_large | too_large_1000,
+    carry | too_large | too_large_1000,
+    carry | too_large | too_large_1000,
+    carry | too_large | too_large_1000 | surrogate,
+    carry | too_large | too_large_1000,
+    carry | too_large | too_large_1000};
+alignas(16) constexpr std::uint8_t byte_2_high_entries[16] = {
+    too_short,
+    too_short,
+    too_short,
+    too_short,
+    too_short,
+    too_short,
+    too_short,
+    too_short,
+    too_long | overlong_2 | two_conts | overlong_3 | too_large_1000 | overlong_4,
+    too_long | overlong_2 | two_conts | overlong_3 | too_large,
+    too_long | overlong_2 | two_conts | surrogate | too_large,
+    too_long | overlong_2 | two_conts | surrogate | too_large,
+    too_short,
+    too_short,
+    too_short,
+    too_short};
+// A lead in the last three bytes of a vector whose sequence cannot end within them: the last
+// 16 entries are those of a 16-byte vector, all 32 those of a 32-byte one.
+alignas(32) constexpr std::uint8_t limit_entries[32] = {
+    255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,      255,      255,
+    255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,      255,      255,
+    255, 255, 255, 0xF0 - 1, 0xE0 - 1, 0xC0 - 1};
+
+// Where the scalar check goes on after the blocks before `block` were found right: the sequence
+// that `block` cuts starts at most three bytes earlier, and the block before it may itself hold
+// the fault that was found only now, so one more block back.
+std::size_t resume_before(const unsigned char* bytes, std::size_t size, std::size_t block) {
+  if (block == 0) return 0;
+  std::size_t start = block;
+  for (int step = 0; step < 3 && start < size && support::utf8::is_continuation(bytes[start]);
+       ++step) {
+    --start;
+  }
+  if (start >= 64) {
+    start -= 64;
+    for (int step = 0; step < 3 && start > 0 && support::utf8::is_continuation(bytes[start]);
+         ++step) {
+      --start;
+    }
+  }
+  return start;
+}
+
+#endif
+
+#if ZORVI_UTF8_AVX2
 
 __attribute__((target("avx2"))) inline __m256i table_of(const std::uint8_t (&entries)[16]) {
   const __m128i half = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries));
@@ -93,62 +184,6 @@ struct Avx2Utf8Check {
   __m256i incomplete_limit;
 
   __attribute__((target("avx2"))) static Avx2Utf8Check make() {
-    static constexpr std::uint8_t byte_1_high_entries[16] = {
-        too_long,
-        too_long,
-        too_long,
-        too_long,
-        too_long,
-        too_long,
-        too_long,
-        too_long,
-        two_conts,
-        two_conts,
-        two_conts,
-        two_conts,
-        too_short | overlong_2,
-        too_short,
-        too_short | overlong_3 | surrogate,
-        too_short | too_large | too_large_1000 | overlong_4};
-    static constexpr std::uint8_t byte_1_low_entries[16] = {
-        carry | overlong_3 | overlong_2 | overlong_4,
-        carry | overlong_2,
-        carry,
-        carry,
-        carry | too_large,
-        carry | too_large | too_large_1000,
-        carry | too_large | too_large_1000,
-        carry | too_large | too_large_1000,
-        carry | too_large | too_large_1000,
-        carry | too_large | too_large_1000,
-        carry | too_large | too_large_1000,
-        carry | too_large | too_large_1000,
-        carry | too_large | too_large_1000,
-        carry | too_large | too_large_1000 | surrogate,
-        carry | too_large | too_large_1000,
-        carry | too_large | too_large_1000};
-    static constexpr std::uint8_t byte_2_high_entries[16] = {
-        too_short,
-        too_short,
-        too_short,
-        too_short,
-        too_short,
-        too_short,
-        too_short,
-        too_short,
-        too_long | overlong_2 | two_conts | overlong_3 | too_large_1000 | overlong_4,
-        too_long | overlong_2 | two_conts | overlong_3 | too_large,
-        too_long | overlong_2 | two_conts | surrogate | too_large,
-        too_long | overlong_2 | two_conts | surrogate | too_large,
-        too_short,
-        too_short,
-        too_short,
-        too_short};
-    // A lead in the last three bytes whose sequence cannot end within them.
-    alignas(32) static constexpr std::uint8_t limit_entries[32] = {
-        255, 255, 255, 255, 255, 255, 255, 255,      255,      255,     255,
-        255, 255, 255, 255, 255, 255, 255, 255,      255,      255,     255,
-        255, 255, 255, 255, 255, 255, 255, 0xF0 - 1, 0xE0 - 1, 0xC0 - 1};
     return {table_of(byte_1_high_entries), table_of(byte_1_low_entries),
             table_of(byte_2_high_entries), _mm256_set1_epi8(0x0F),
             _mm256_load_si256(reinterpret_cast<const __m256i*>(limit_entries))};
@@ -195,23 +230,68 @@ __attribute__((target("avx2"))) std::size_t avx2_checked_start(const unsigned ch
     if (!_mm256_testz_si256(error, error)) break;
     previous = second;
   }
-  // Every block before `block` is right, including the sequences that run into it; the
-  // sequence it cuts starts at most three bytes earlier.
-  if (block == 0) return 0;
-  std::size_t start = block;
-  for (int step = 0; step < 3 && start < size && support::utf8::is_continuation(bytes[start]);
-       ++step) {
-    --start;
+  return resume_before(bytes, size, block);
+}
+
+#endif
+
+#if ZORVI_UTF8_SIMD128
+
+// The same check on 16-byte vectors, four to a block.
+struct Simd128Utf8Check {
+  v128_t byte_1_high = wasm_v128_load(byte_1_high_entries);
+  v128_t byte_1_low = wasm_v128_load(byte_1_low_entries);
+  v128_t byte_2_high = wasm_v128_load(byte_2_high_entries);
+  v128_t incomplete_limit = wasm_v128_load(limit_entries + 16);
+
+  // The 16 bytes ending `Shift` bytes before `input`'s end, from `previous` and `input`.
+  template <int Shift>
+  static v128_t earlier(v128_t input, v128_t previous) {
+    return wasm_i8x16_shuffle(previous, input, 16 - Shift, 17 - Shift, 18 - Shift, 19 - Shift,
+                              20 - Shift, 21 - Shift, 22 - Shift, 23 - Shift, 24 - Shift,
+                              25 - Shift, 26 - Shift, 27 - Shift, 28 - Shift, 29 - Shift,
+                              30 - Shift, 31 - Shift);
   }
-  // The block before this one may itself hold the fault, found only now: go back one more.
-  if (start >= 64) {
-    start -= 64;
-    for (int step = 0; step < 3 && start > 0 && support::utf8::is_continuation(bytes[start]);
-         ++step) {
-      --start;
+
+  // The error bits of the 16 bytes `input`, which follow `previous`.
+  v128_t errors(v128_t input, v128_t previous) const {
+    const v128_t prev1 = earlier<1>(input, previous);
+    const v128_t special = wasm_v128_and(
+        wasm_v128_and(wasm_i8x16_swizzle(byte_1_high, wasm_u8x16_shr(prev1, 4)),
+                      wasm_i8x16_swizzle(byte_1_low, wasm_v128_and(prev1, wasm_i8x16_splat(0x0F)))),
+        wasm_i8x16_swizzle(byte_2_high, wasm_u8x16_shr(input, 4)));
+    // Only a lead 111xxxxx two bytes back, or 1111xxxx three bytes back, keeps its high bit.
+    const v128_t third = wasm_u8x16_sub_sat(earlier<2>(input, previous), wasm_i8x16_splat(0x60));
+    const v128_t fourth = wasm_u8x16_sub_sat(earlier<3>(input, previous), wasm_i8x16_splat(0x70));
+    const v128_t required =
+        wasm_v128_and(wasm_v128_or(third, fourth), wasm_i8x16_splat(static_cast<char>(0x80)));
+    return wasm_v128_xor(required, special);
+  }
+};
+
+std::size_t simd128_checked_start(const unsigned char* bytes, std::size_t size) {
+  const Simd128Utf8Check check;
+  v128_t previous = wasm_i8x16_splat(0);
+  v128_t incomplete = wasm_i8x16_splat(0);
+  std::size_t block = 0;
+  for (; size - block >= 64; block += 64) {
+    const v128_t a = wasm_v128_load(bytes + block);
+    const v128_t b = wasm_v128_load(bytes + block + 16);
+    const v128_t c = wasm_v128_load(bytes + block + 32);
+    const v128_t d = wasm_v128_load(bytes + block + 48);
+    v128_t error;
+    if (wasm_i8x16_bitmask(wasm_v128_or(wasm_v128_or(a, b), wasm_v128_or(c, d))) == 0) {
+      // ASCII can only go wrong by cutting a sequence that the block before left open.
+      error = incomplete;
+    } else {
+      error = wasm_v128_or(wasm_v128_or(check.errors(a, previous), check.errors(b, a)),
+                           wasm_v128_or(check.errors(c, b), check.errors(d, c)));
+      incomplete = wasm_u8x16_sub_sat(d, check.incomplete_limit);
     }
+    if (wasm_v128_any_true(error)) break;
+    previous = d;
   }
-  return start;
+  return resume_before(bytes, size, block);
 }
 
 #endif
@@ -285,15 +365,20 @@ CheckedBytes check_scalar(std::string_view bytes) {
 }
 
 CheckedBytes check(std::string_view bytes) {
+  using VectorCheck = std::size_t (*)(const unsigned char*, std::size_t);
+  VectorCheck vector_check = nullptr;
 #if ZORVI_UTF8_AVX2
   static const bool use_avx2 = __builtin_cpu_supports("avx2");
-  if (use_avx2 && bytes.size() >= 128) {
+  if (use_avx2) vector_check = avx2_checked_start;
+#elif ZORVI_UTF8_SIMD128
+  vector_check = simd128_checked_start;
+#endif
+  if (vector_check != nullptr && bytes.size() >= 128) {
     const std::size_t start =
-        avx2_checked_start(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        vector_check(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     const CheckedBytes rest = check_scalar(bytes.substr(start));
     return {start + rest.length, rest.ill_formed};
   }
-#endif
   return check_scalar(bytes);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 
 #include "protocol/session.hpp"
 #include "zorvi/zorvi.h"
@@ -29,5 +30,7 @@ int main(int argc, char** argv) {
   // A client that goes away must end the server through a failed write, not a signal.
   std::signal(SIGPIPE, SIG_IGN);
   std::ios::sync_with_stdio(false);
-  return zorvi::language_server::protocol::run_session(std::cin, std::cout);
+  // std::cin lives as long as the process, so the session shares it without owning it.
+  return zorvi::language_server::protocol::run_session(
+      std::shared_ptr<std::istream>(&std::cin, [](std::istream*) {}), std::cout);
 }

@@ -31,7 +31,24 @@ Json position(std::size_t line, std::size_t character) {
   return {{"line", line}, {"character", character}};
 }
 
-// The diagnostics the server must publish for a case of the shared table.
+// The code a diagnostic of the shared table carries: the table's own once it gives one, else
+// the one of its kind.
+std::string expected_code(const Json& d) {
+  if (d.contains("code")) return d.at("code");
+  const std::string kind = d.at("kind");
+  if (kind == "empty_source") return "empty-source";
+  if (kind == "no_statement") return "no-statement";
+  if (kind == "invalid_utf8") return "invalid-utf8";
+  return "syntax-error";
+}
+
+bool only_line_breaks(const std::string& text) {
+  return text.find_first_not_of("\r\n") == std::string::npos;
+}
+
+// The diagnostics the server must publish for a case of the shared table: each error, and
+// after an error with a hint, the hint for information at the opening marker (or at the error),
+// pointing back to the error.
 Json expected_diagnostics(const SharedCase& c, const std::string& uri,
                           const std::string& encoding) {
   Json list = Json::array();
@@ -39,27 +56,53 @@ Json expected_diagnostics(const SharedCase& c, const std::string& uri,
     const std::size_t offset = d.at("offset");
     Json start = lsp_position(c.source, offset, encoding);
     EXPECT_EQ(start.at("line"), d.at("line").get<std::size_t>() - 1) << "the table's line";
+    const std::string code = expected_code(d);
+    const bool blank = code == "empty-source" || code == "no-statement";
     Json item{{"range", range(start, lsp_position(c.source, d.at("end_offset"), encoding))},
-              {"severity", 1},
+              {"severity", blank && only_line_breaks(c.source) ? 3 : 1},
               {"source", "zorvi"},
+              {"code", code},
               {"message", d.at("message")}};
+    Json note_range = item["range"];
     if (d.contains("opening")) {
       const std::size_t opening = d.at("opening").at("offset");
       // The note covers the opening marker: `>(%[` and `>($[` are four bytes, the others one.
       const std::size_t marker = c.source[opening] == '>' ? 4 : 1;
+      note_range = range(lsp_position(c.source, opening, encoding),
+                         lsp_position(c.source, opening + marker, encoding));
       item["relatedInformation"] =
-          Json::array({{{"location",
-                         {{"uri", uri},
-                          {"range", range(lsp_position(c.source, opening, encoding),
-                                          lsp_position(c.source, opening + marker, encoding))}}},
-                        {"message", d.at("hint")}}});
+          Json::array({{{"location", {{"uri", uri}, {"range", note_range}}},
+                        {"message", d.value("hint", "The construct began here.")}}});
     } else if (d.contains("hint")) {
       item["relatedInformation"] = Json::array(
           {{{"location", {{"uri", uri}, {"range", item["range"]}}}, {"message", d.at("hint")}}});
     }
-    list.push_back(std::move(item));
+    list.push_back(item);
+    if (d.contains("hint")) {
+      list.push_back({{"range", note_range},
+                      {"severity", 3},
+                      {"source", "zorvi"},
+                      {"code", code},
+                      {"message", d.at("hint")},
+                      {"relatedInformation",
+                       Json::array({{{"location", {{"uri", uri}, {"range", item["range"]}}},
+                                     {"message", d.at("message")}}})}});
+    }
   }
   return list;
+}
+
+std::string framed(const std::string& body) {
+  return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// The errors of a publishDiagnostics, without the hints published beside them.
+Json errors_of(const Json& published) {
+  Json errors = Json::array();
+  for (const Json& d : published["params"]["diagnostics"]) {
+    if (d["severity"] == 1) errors.push_back(d);
+  }
+  return errors;
 }
 
 TEST(Initialize, AnnouncesCapabilitiesAndTheNegotiatedEncoding) {
@@ -86,7 +129,11 @@ TEST(Initialize, AnnouncesCapabilitiesAndTheNegotiatedEncoding) {
     EXPECT_EQ(capabilities["documentSymbolProvider"], true);
     EXPECT_EQ(capabilities["foldingRangeProvider"], true);
     EXPECT_EQ(capabilities["hoverProvider"], true);
-    EXPECT_EQ(capabilities["semanticTokensProvider"]["full"], true);
+    EXPECT_EQ(capabilities["semanticTokensProvider"]["full"], (Json{{"delta", true}}));
+    EXPECT_EQ(capabilities["semanticTokensProvider"]["range"], true);
+    EXPECT_EQ(capabilities["codeActionProvider"]["codeActionKinds"],
+              (Json{"quickfix", "source.fixAll.zorvi"}));
+    EXPECT_EQ(capabilities["completionProvider"]["triggerCharacters"], (Json{"&"}));
     EXPECT_EQ(capabilities["semanticTokensProvider"]["legend"]["tokenTypes"],
               (Json{"keyword", "operator", "comment", "string", "function", "macro", "type",
                     "parameter"}));
@@ -137,7 +184,7 @@ TEST(DocumentSync, IncrementalAndFullChangesInEachEncoding) {
     auto published = server.notification("textDocument/publishDiagnostics");
     ASSERT_TRUE(published);
     EXPECT_EQ((*published)["params"]["version"], 2);
-    const Json& diagnostics = (*published)["params"]["diagnostics"];
+    const Json diagnostics = errors_of(*published);
     ASSERT_EQ(diagnostics.size(), 1u);
     EXPECT_EQ(diagnostics[0]["message"], "Expected a token of type \"CloseAngle\"!");
     EXPECT_EQ(diagnostics[0]["range"],
@@ -154,9 +201,8 @@ TEST(DocumentSync, IncrementalAndFullChangesInEachEncoding) {
             {"text", ">"}}}}});
     published = server.notification("textDocument/publishDiagnostics");
     ASSERT_TRUE(published);
-    ASSERT_EQ((*published)["params"]["diagnostics"].size(), 1u);
-    EXPECT_EQ((*published)["params"]["diagnostics"][0]["range"],
-              range(position(1, 2), position(1, 3)));
+    ASSERT_EQ(errors_of(*published).size(), 1u);
+    EXPECT_EQ(errors_of(*published)[0]["range"], range(position(1, 2), position(1, 3)));
 
     server.notify("textDocument/didChange", {{"textDocument", {{"uri", uri}, {"version", 4}}},
                                              {"contentChanges", {{{"text", "<3 fine\n"}}}}});
@@ -246,16 +292,251 @@ TEST(DocumentRequests, ALargeDocumentIsAnsweredWhole) {
   EXPECT_EQ(data[5 * (spans - 1) + 1], 7);  // each span starts seven UTF-16 units after the last
 }
 
+TEST(CodeActions, EveryFixOfTheSharedTableAndNoneForAGoodDocument) {
+  ServerProcess server = start();
+  ASSERT_TRUE(server.initialize());
+  const std::vector<SharedCase> cases = text_cases();
+  int id = 1;
+  for (std::size_t index = 0; index < cases.size(); ++index) {
+    const SharedCase& c = cases[index];
+    SCOPED_TRACE(c.name);
+    const std::string uri = "file:///fix" + std::to_string(index) + ".zv";
+    server.notify("textDocument/didOpen", document_item(uri, c.source));
+    ASSERT_TRUE(server.notification("textDocument/publishDiagnostics"));
+    // The whole document: every fix of every error is offered.
+    server.request(++id, "textDocument/codeAction",
+                   {{"textDocument", {{"uri", uri}}},
+                    {"range", range(position(0, 0), position(1u << 20, 0))},
+                    {"context", {{"diagnostics", Json::array()}}}});
+    const auto answer = server.response(id);
+    ASSERT_TRUE(answer);
+    std::size_t fixes = 0;
+    std::size_t preferred = 0;
+    for (const Json& d : c.diagnostics) {
+      for (const Json& fix : d.value("fixes", Json::array())) {
+        ++fixes;
+        preferred += fix.value("preferred", false) ? 1 : 0;
+      }
+    }
+    std::size_t quickfixes = 0;
+    for (const Json& action : (*answer)["result"]) {
+      if (action["kind"] == "quickfix") {
+        ++quickfixes;
+        EXPECT_EQ(action["diagnostics"].size(), 1u);
+        EXPECT_TRUE(action["edit"]["changes"].contains(uri));
+      } else {
+        EXPECT_EQ(action["kind"], "source.fixAll.zorvi");
+        EXPECT_LE(action["edit"]["changes"][uri].size(), preferred);
+      }
+    }
+    EXPECT_EQ(quickfixes, fixes);
+  }
+  server.notify("textDocument/didOpen", document_item("file:///good.zv", "<3 fine\n"));
+  ASSERT_TRUE(server.notification("textDocument/publishDiagnostics"));
+  server.request(++id, "textDocument/codeAction",
+                 {{"textDocument", {{"uri", "file:///good.zv"}}},
+                  {"range", range(position(0, 0), position(0, 3))},
+                  {"context", {{"diagnostics", Json::array()}, {"only", {"quickfix"}}}}});
+  const auto none = server.response(id);
+  ASSERT_TRUE(none);
+  EXPECT_EQ((*none)["result"], Json::array());
+}
+
+TEST(Completion, ReferencesAfterAmpersandAndSnippetsWhereTextStarts) {
+  ServerProcess server = start();
+  ASSERT_TRUE(server.initialize());
+  const std::string uri = "file:///complete.zv";
+  server.notify("textDocument/didOpen",
+                document_item(uri, smile + " costs 5 &lp\n\n~ li\nsome text\n  \n"));
+  ASSERT_TRUE(server.notification("textDocument/publishDiagnostics"));
+  auto complete = [&](int id, std::size_t line, std::size_t character) {
+    server.request(id, "textDocument/completion",
+                   {{"textDocument", {{"uri", uri}}}, {"position", position(line, character)}});
+    const auto answer = server.response(id);
+    EXPECT_TRUE(answer);
+    return answer ? (*answer)["result"]["items"] : Json::array();
+  };
+
+  // After "&lp" (the 😀 is two UTF-16 units): the eleven references, each with its character,
+  // replacing what was typed of it.
+  const Json references = complete(2, 0, 14);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"&num;", "#"},  {"&dollar;", "$"}, {"&percnt;", "%"}, {"&lpar;", "("},
+      {"&rpar;", ")"}, {"&ast;", "*"},    {"&lt;", "<"},     {"&gt;", ">"},
+      {"&lsqb;", "["}, {"&rsqb;", "]"},   {"&lowbar;", "_"}};
+  ASSERT_EQ(references.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(expected[i].first);
+    EXPECT_EQ(references[i]["label"], expected[i].first);
+    EXPECT_EQ(references[i]["detail"], expected[i].second);
+    EXPECT_EQ(references[i]["insertTextFormat"], 1);
+    EXPECT_EQ(references[i]["textEdit"], (Json{{"range", range(position(0, 11), position(0, 14))},
+                                               {"newText", expected[i].first}}));
+  }
+
+  auto labels = [](const Json& items) {
+    std::vector<std::string> names;
+    for (const Json& item : items) names.push_back(item["label"]);
+    return names;
+  };
+  // At the start of an empty line: the four snippets; the link's is the one writers know.
+  const Json snippets = complete(3, 1, 0);
+  EXPECT_EQ(labels(snippets), (std::vector<std::string>{"code", "image", "link", "heading"}));
+  for (const Json& item : snippets) EXPECT_EQ(item["insertTextFormat"], 2);
+  EXPECT_EQ(snippets[2]["textEdit"]["newText"], ">(%[${1:alt}][${2:text}][${3:href}])<");
+  EXPECT_EQ(snippets[3]["textEdit"]["newText"], "<3 ${1:heading}");
+  // In a list item, after the word begun there: no heading, which must start its line.
+  const Json in_item = complete(4, 2, 4);
+  EXPECT_EQ(labels(in_item), (std::vector<std::string>{"code", "image", "link"}));
+  EXPECT_EQ(in_item[0]["textEdit"]["range"], range(position(2, 2), position(2, 4)));
+  // In the middle of text, and after blanks: nothing, and the snippets.
+  EXPECT_EQ(complete(5, 3, 9), Json::array());
+  EXPECT_EQ(labels(complete(6, 4, 2)).size(), 3u);
+}
+
+TEST(SemanticTokens, DeltasAndRangesFollowTheDocument) {
+  ServerProcess server = start();
+  ASSERT_TRUE(server.initialize());
+  const std::string uri = "file:///tokens.zv";
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "<3 h _b_\n~ <c> *i*\n";
+  server.notify("textDocument/didOpen", document_item(uri, text));
+  ASSERT_TRUE(server.notification("textDocument/publishDiagnostics"));
+  auto ask = [&](int id, const std::string& method, Json params) {
+    server.request(id, method, std::move(params));
+    const auto answer = server.response(id);
+    EXPECT_TRUE(answer);
+    return answer ? (*answer)["result"] : Json();
+  };
+  const Json full = ask(2, "textDocument/semanticTokens/full", document_id(uri));
+  ASSERT_TRUE(full["resultId"].is_string());
+
+  // Bold text made italic in the middle line of the document.
+  server.notify("textDocument/didChange",
+                {{"textDocument", {{"uri", uri}, {"version", 2}}},
+                 {"contentChanges",
+                  {{{"range", range(position(30, 5), position(30, 8))}, {"text", "*b*"}}}}});
+  ASSERT_TRUE(server.notification("textDocument/publishDiagnostics"));
+  const Json delta =
+      ask(3, "textDocument/semanticTokens/full/delta",
+          {{"textDocument", {{"uri", uri}}}, {"previousResultId", full["resultId"]}});
+  const Json fresh = ask(4, "textDocument/semanticTokens/full", document_id(uri));
+  ASSERT_EQ(delta["edits"].size(), 1u);
+  EXPECT_NE(delta["resultId"], full["resultId"]);
+  std::vector<std::uint32_t> data = full["data"];
+  const Json& e = delta["edits"][0];
+  const auto at = data.begin() + e["start"].get<std::ptrdiff_t>();
+  data.erase(at, at + e["deleteCount"].get<std::ptrdiff_t>());
+  const std::vector<std::uint32_t> inserted = e["data"];
+  data.insert(data.begin() + e["start"].get<std::ptrdiff_t>(), inserted.begin(), inserted.end());
+  EXPECT_EQ(Json(data), fresh["data"]);
+  EXPECT_LT(e["data"].size(), 10u);  // only the changed token is sent again
+
+  // A result id the server no longer holds gets the whole tokens.
+  const Json unknown = ask(5, "textDocument/semanticTokens/full/delta",
+                           {{"textDocument", {{"uri", uri}}}, {"previousResultId", "old"}});
+  EXPECT_EQ(unknown["data"], fresh["data"]);
+
+  // A range: the tokens of its lines alone, the first one placed from the document's start.
+  const Json lines =
+      ask(6, "textDocument/semanticTokens/range",
+          {{"textDocument", {{"uri", uri}}}, {"range", range(position(30, 0), position(32, 0))}});
+  EXPECT_FALSE(lines.contains("resultId"));
+  const std::vector<std::uint32_t> all = fresh["data"];
+  std::vector<std::uint32_t> expected;
+  std::size_t line = 0;
+  for (std::size_t i = 0; i < all.size(); i += 5) {
+    line += all[i];
+    if (line < 30 || line >= 32) continue;
+    expected.insert(expected.end(), all.begin() + i, all.begin() + i + 5);
+    if (expected.size() == 5) expected[0] = 30;
+  }
+  EXPECT_EQ(lines["data"], Json(expected));
+}
+
+TEST(DocumentSync, ALoneSurrogateEscapeIsReadAsAReplacementCharacter) {
+  ServerProcess server = start();
+  ASSERT_TRUE(server.initialize());
+  server.notify("textDocument/didOpen", document_item("file:///half.zv", "<3 a\n"));
+  ASSERT_TRUE(server.notification("textDocument/publishDiagnostics"));
+  // An editor cut 😀 in two: the change holds its first half alone.
+  server.send_raw(
+      framed(R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":)"
+             R"({"uri":"file:///half.zv","version":2},"contentChanges":[{"range":{"start":)"
+             R"({"line":0,"character":4},"end":{"line":0,"character":4}},"text":"\ud83d_"}]}})"));
+  const auto published = server.notification("textDocument/publishDiagnostics");
+  ASSERT_TRUE(published);
+  EXPECT_EQ((*published)["params"]["version"], 2);
+  // The `_` after U+FFFD (one UTF-16 unit) opens bold text that is never closed.
+  const Json errors = errors_of(*published);
+  ASSERT_EQ(errors.size(), 1u);
+  ASSERT_TRUE(errors[0].contains("relatedInformation"));
+  EXPECT_EQ(errors[0]["relatedInformation"][0]["location"]["range"],
+            range(position(0, 5), position(0, 6)));
+  server.request(2, "textDocument/documentSymbol", document_id("file:///half.zv"));
+  const auto symbols = server.response(2);
+  ASSERT_TRUE(symbols);
+  // The heading's visible text ends where its broken bold text begins.
+  EXPECT_EQ((*symbols)["result"][0]["name"], "a\xEF\xBF\xBD");
+}
+
+TEST(DocumentSync, BlankBuffersAreInformationNotErrors) {
+  ServerProcess server = start();
+  ASSERT_TRUE(server.initialize());
+  for (const std::string text : {"", "\n", "\r\n\n"}) {
+    SCOPED_TRACE(::testing::PrintToString(text));
+    server.notify("textDocument/didOpen", document_item("file:///new.zv", text));
+    const auto published = server.notification("textDocument/publishDiagnostics");
+    ASSERT_TRUE(published);
+    // The message, and its hint beside it: both for information.
+    const Json& diagnostics = (*published)["params"]["diagnostics"];
+    ASSERT_FALSE(diagnostics.empty());
+    for (const Json& d : diagnostics) EXPECT_EQ(d["severity"], 3);
+  }
+  // Text that is not blank is an error as before.
+  server.notify("textDocument/didOpen", document_item("file:///new.zv", "a ]\n"));
+  const auto published = server.notification("textDocument/publishDiagnostics");
+  ASSERT_TRUE(published);
+  EXPECT_EQ(errors_of(*published).size(), 1u);
+}
+
+TEST(Staleness, ARequestBehindAChangeIsContentModifiedAndACancelledOneIsCancelled) {
+  ServerProcess server = start();
+  ASSERT_TRUE(server.initialize());
+  // A large document with many errors keeps the server busy with its diagnostics while the
+  // messages behind it arrive.
+  std::string text;
+  while (text.size() < (4u << 20)) text += "a ] b _c\n";
+  server.notify("textDocument/didOpen", document_item("file:///busy.zv", text));
+  const std::string tokens =
+      R"({"jsonrpc":"2.0","id":2,"method":"textDocument/semanticTokens/full",)"
+      R"("params":{"textDocument":{"uri":"file:///busy.zv"}}})";
+  const std::string change =
+      R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":)"
+      R"({"uri":"file:///busy.zv","version":2},"contentChanges":[{"text":"<3 new\n"}]}})";
+  const std::string symbols = R"({"jsonrpc":"2.0","id":3,"method":"textDocument/documentSymbol",)"
+                              R"("params":{"textDocument":{"uri":"file:///busy.zv"}}})";
+  const std::string cancel = R"({"jsonrpc":"2.0","method":"$/cancelRequest","params":{"id":3}})";
+  server.send_raw(framed(tokens) + framed(change) + framed(symbols) + framed(cancel));
+  const auto stale = server.response(2, 60s);
+  ASSERT_TRUE(stale);
+  EXPECT_EQ((*stale)["error"]["code"], -32801);
+  const auto cancelled = server.response(3, 60s);
+  ASSERT_TRUE(cancelled);
+  EXPECT_EQ((*cancelled)["error"]["code"], -32800);
+  // The change itself was applied, and what comes after it is answered.
+  server.request(4, "textDocument/documentSymbol", document_id("file:///busy.zv"));
+  const auto answer = server.response(4);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ((*answer)["result"][0]["name"], "new");
+}
+
 struct ErrorCase {
   const char* name;
   std::string frame;  // the bytes sent
   Json id;
   int code;
 };
-
-std::string framed(const std::string& body) {
-  return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
 
 TEST(Robustness, MalformedMessagesGetTheirErrorsAndTheServerGoesOn) {
   const ErrorCase cases[] = {

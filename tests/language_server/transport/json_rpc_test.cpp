@@ -55,6 +55,32 @@ TEST(JsonRpc, DeeplyNestedInputIsReadWithoutExhaustingTheStack) {
   EXPECT_EQ(read_message(params).kind, Kind::notification);
 }
 
+TEST(JsonRpc, UnpairedSurrogateEscapesBecomeReplacementCharacters) {
+  struct Case {
+    const char* name;
+    std::string escaped;   // inside a JSON string
+    std::string replaced;  // the same after the repair
+  };
+  const Case cases[] = {
+      {"a lone high half", R"(a\ud83d)", R"(a\ufffd)"},
+      {"a lone low half", R"(\uDE00b)", R"(\ufffdb)"},
+      {"a high half before another escape", R"(\ud83d\u0041)", R"(\ufffd\u0041)"},
+      {"two high halves", R"(\ud83d\ud83d\ude00)", R"(\ufffd\ud83d\ude00)"},
+      {"a pair stays", R"(\ud83d\ude00)", R"(\ud83d\ude00)"},
+      {"an escaped backslash before u is text", R"(\\ud83d)", R"(\\ud83d)"},
+      {"other escapes stay", R"(\n\"\\\u00e9)", R"(\n\"\\\u00e9)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string body = R"({"jsonrpc":"2.0","method":"m","params":")" + c.escaped + "\"}";
+    const std::string repaired = R"({"jsonrpc":"2.0","method":"m","params":")" + c.replaced + "\"}";
+    EXPECT_EQ(replace_lone_surrogates(body), repaired);
+    const Message message = read_message(body);
+    ASSERT_EQ(message.kind, Kind::notification);
+    EXPECT_EQ(message.params, Json::parse(repaired)["params"]);
+  }
+}
+
 TEST(JsonRpc, OutgoingMessages) {
   EXPECT_EQ(serialize(result_response(1, nullptr)), R"({"id":1,"jsonrpc":"2.0","result":null})");
   EXPECT_EQ(serialize(error_response(nullptr, ErrorCode::parse_error, "bad")),
@@ -62,6 +88,9 @@ TEST(JsonRpc, OutgoingMessages) {
   // A string that is not UTF-8 is written with a replacement character, never an exception.
   EXPECT_EQ(serialize(notification("m", Json{{"t", "a\xFF"}})),
             "{\"jsonrpc\":\"2.0\",\"method\":\"m\",\"params\":{\"t\":\"a\xEF\xBF\xBD\"}}");
+  // A result already written as JSON text goes in as it is.
+  EXPECT_EQ(result_body("x", R"({"data":[1,2]})"),
+            R"({"id":"x","jsonrpc":"2.0","result":{"data":[1,2]}})");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ Document::Document(std::string text, std::int64_t version)
 void Document::replace_all(std::string text) {
   text_ = std::move(text);
   lines_ = LineIndex(text_);
+  known_valid_ = false;
 }
 
 void Document::replace_range(TextRange range, std::string_view replacement,
@@ -21,6 +22,7 @@ void Document::replace_range(TextRange range, std::string_view replacement,
   if (end < begin) std::swap(begin, end);
   text_.replace(begin, end - begin, replacement);
   lines_ = LineIndex(text_);
+  known_valid_ = false;
 }
 
 }  // namespace zorvi::language_server

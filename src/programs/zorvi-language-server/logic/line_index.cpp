@@ -28,6 +28,23 @@ std::size_t units_of(std::size_t bytes, PositionEncoding encoding) {
   return 1;
 }
 
+// The code units of the characters that start in the bytes: every byte but a continuation byte
+// starts one, and in UTF-16 a four-byte sequence takes two units. The text is UTF-8 (JSON
+// strings are), so this is the count character by character, in a loop the compiler
+// vectorises.
+std::size_t units_in(std::string_view bytes, PositionEncoding encoding) {
+  if (encoding == PositionEncoding::utf8) return bytes.size();
+  std::size_t units = 0;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    units += (byte & 0xC0) != 0x80 ? 1 : 0;
+  }
+  if (encoding == PositionEncoding::utf16) {
+    for (const char c : bytes) units += static_cast<unsigned char>(c) >= 0xF0 ? 1 : 0;
+  }
+  return units;
+}
+
 }  // namespace
 
 LineIndex::LineIndex(std::string_view text) {
@@ -56,13 +73,32 @@ std::size_t LineIndex::line_of(std::size_t offset) const {
   return static_cast<std::size_t>(after - starts_.begin()) - 1;
 }
 
+std::size_t LineIndex::line_of(std::size_t offset, std::size_t near) const {
+  if (near >= starts_.size() || starts_[near] > offset) return line_of(offset);
+  constexpr std::size_t lines_tried = 4;
+  for (std::size_t tried = 0; tried < lines_tried; ++tried, ++near) {
+    if (near + 1 == starts_.size() || starts_[near + 1] > offset) return near;
+  }
+  const auto after =
+      std::upper_bound(starts_.begin() + static_cast<std::ptrdiff_t>(near), starts_.end(), offset);
+  return static_cast<std::size_t>(after - starts_.begin()) - 1;
+}
+
 PositionConverter::PositionConverter(std::string_view text, const LineIndex& lines,
                                      PositionEncoding encoding)
     : text_(text), lines_(lines), encoding_(encoding) {}
 
+std::size_t PositionConverter::line_of(std::size_t offset) {
+  last_line_ = lines_.line_of(offset, last_line_);
+  return last_line_;
+}
+
 TextPosition PositionConverter::position_of(std::size_t offset) {
   offset = std::min(offset, text_.size());
-  const std::size_t line = lines_.line_of(offset);
+  return position_on_line(line_of(offset), offset);
+}
+
+TextPosition PositionConverter::position_on_line(std::size_t line, std::size_t offset) {
   const std::size_t target = std::min(offset, lines_.line_end(line));
   if (lines_.line_is_ascii(line)) return {line, target - lines_.line_start(line)};
 
@@ -72,14 +108,10 @@ TextPosition PositionConverter::position_of(std::size_t offset) {
     at = cursor_offset_;
     units = cursor_units_;
   }
-  while (at < target) {
-    const std::size_t length = sequence_length(static_cast<unsigned char>(text_[at]));
-    units += units_of(length, encoding_);
-    at += length;
-  }
+  units += units_in(text_.substr(at, target - at), encoding_);
   cursor_valid_ = true;
   cursor_line_ = line;
-  cursor_offset_ = at;
+  cursor_offset_ = target;
   cursor_units_ = units;
   return {line, units};
 }

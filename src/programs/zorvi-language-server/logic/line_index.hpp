@@ -38,6 +38,9 @@ class LineIndex {
   bool line_is_ascii(std::size_t line) const { return ascii_[line]; }
   // The line holding the byte at offset; offsets past the text give the last line.
   std::size_t line_of(std::size_t offset) const;
+  // The same, looking first at the line `near` and the few after it: offsets taken in
+  // increasing order are found in constant time.
+  std::size_t line_of(std::size_t offset, std::size_t near) const;
 
  private:
   std::vector<std::size_t> starts_;
@@ -47,14 +50,19 @@ class LineIndex {
 
 // Converts between byte offsets and positions of one text in one encoding. Conversions cost
 // the length of the line up to the place, except that a run of increasing offsets on one line
-// continues from the previous one, so converting the sorted places of a document is linear.
+// continues from the previous one, and the line is looked for first near the previous one, so
+// converting the sorted places of a document is linear.
 class PositionConverter {
  public:
   PositionConverter(std::string_view text, const LineIndex& lines, PositionEncoding encoding);
 
   // The position of the character at offset (clamped to the text's size).
   TextPosition position_of(std::size_t offset);
+  // The same, for an offset on a line already known (not past its end).
+  TextPosition position_on_line(std::size_t line, std::size_t offset);
   TextRange range_of(std::size_t begin, std::size_t end);
+  // The line of the byte at offset, looked for near the previous conversion's.
+  std::size_t line_of(std::size_t offset);
   // The byte offset of a position. A line past the last gives the end of the text, a character
   // past the end of its line gives the end of the line (before its line break), and a position
   // inside a character (such as between the two halves of a UTF-16 surrogate pair) gives the
@@ -65,6 +73,7 @@ class PositionConverter {
   std::string_view text_;
   const LineIndex& lines_;
   PositionEncoding encoding_;
+  std::size_t last_line_ = 0;
   // Where the previous position_of ended, to continue from on the same line.
   bool cursor_valid_ = false;
   std::size_t cursor_line_ = 0;

@@ -13,7 +13,8 @@ namespace {
 
 // The positions of many offsets, converted in increasing order so that the converter walks each
 // line once. Nested sections share their ends, and converting such an end again for each
-// section would cost its line's length each time.
+// section would cost its line's length each time. (A heading's own places come in increasing
+// order already.)
 class SortedPositions {
  public:
   SortedPositions(const Document& document, PositionEncoding encoding,
@@ -41,13 +42,13 @@ class SortedPositions {
 
 std::vector<OutlineSymbol> outline(const Document& document, PositionEncoding encoding) {
   const DocumentStructure structure = scan_structure(document.text());
-  std::vector<std::size_t> offsets;
-  offsets.reserve(4 * structure.headings.size());
+  std::vector<std::size_t> section_ends;
+  section_ends.reserve(structure.headings.size());
   for (const HeadingSection& heading : structure.headings) {
-    offsets.insert(offsets.end(),
-                   {heading.begin, heading.text_begin, heading.text_end, heading.section_end});
+    section_ends.push_back(heading.section_end);
   }
-  const SortedPositions positions(document, encoding, std::move(offsets));
+  const SortedPositions ends(document, encoding, std::move(section_ends));
+  PositionConverter positions = document.converter(encoding);
 
   std::vector<OutlineSymbol> symbols;
   symbols.reserve(structure.headings.size());
@@ -58,8 +59,9 @@ std::vector<OutlineSymbol> outline(const Document& document, PositionEncoding en
     OutlineSymbol symbol;
     symbol.name = heading.name;
     symbol.depth = open_levels.size();
-    symbol.range = {positions.at(heading.begin), positions.at(heading.section_end)};
-    symbol.selection_range = {positions.at(heading.text_begin), positions.at(heading.text_end)};
+    const TextPosition begin = positions.position_of(heading.begin);
+    symbol.selection_range = positions.range_of(heading.text_begin, heading.text_end);
+    symbol.range = {begin, ends.at(heading.section_end)};
     symbols.push_back(std::move(symbol));
     open_levels.push_back(heading.level);
   }

@@ -3,6 +3,7 @@
 #include "logic/semantic_tokens.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "zorvi/zorvi.hpp"
@@ -19,14 +20,21 @@ struct Style {
 // Appends tokens in the relative encoding, one per line a piece of text covers.
 class TokenWriter {
  public:
-  TokenWriter(const Document& document, PositionEncoding encoding)
-      : lines_(document.lines()), positions_(document.converter(encoding)) {}
+  // Only pieces that meet [window_begin, window_end) are written.
+  TokenWriter(const Document& document, PositionEncoding encoding, std::size_t window_begin,
+              std::size_t window_end)
+      : lines_(document.lines()),
+        positions_(document.converter(encoding)),
+        window_begin_(window_begin),
+        window_end_(window_end) {}
 
   void add(std::size_t begin, std::size_t end, const Style& style) {
-    if (!style.type || begin >= end) return;
-    for (std::size_t line = lines_.line_of(begin); begin < end; ++line) {
+    if (!style.type || begin >= end || end <= window_begin_ || begin >= window_end_) return;
+    for (std::size_t line = positions_.line_of(begin); begin < end; ++line) {
       const std::size_t piece_end = std::min(end, lines_.line_end(line));
-      if (begin < piece_end) add_on_line(begin, piece_end, style);
+      if (begin < piece_end && piece_end > window_begin_ && begin < window_end_) {
+        add_on_line(line, begin, piece_end, style);
+      }
       if (line + 1 >= lines_.line_count()) break;
       begin = std::max(begin, lines_.line_start(line + 1));
     }
@@ -35,9 +43,9 @@ class TokenWriter {
   std::vector<std::uint32_t> take() { return std::move(data_); }
 
  private:
-  void add_on_line(std::size_t begin, std::size_t end, const Style& style) {
-    const TextPosition start = positions_.position_of(begin);
-    const TextPosition stop = positions_.position_of(end);
+  void add_on_line(std::size_t line, std::size_t begin, std::size_t end, const Style& style) {
+    const TextPosition start = positions_.position_on_line(line, begin);
+    const TextPosition stop = positions_.position_on_line(line, end);
     // A node's text is coloured piece by piece between its children; pieces that meet in the
     // same style make one token.
     if (!data_.empty() && begin == previous_end_ && start.line == previous_.line &&
@@ -60,6 +68,8 @@ class TokenWriter {
 
   const LineIndex& lines_;
   PositionConverter positions_;
+  std::size_t window_begin_;
+  std::size_t window_end_;
   TextPosition previous_;
   std::size_t previous_end_ = 0;
   std::vector<std::uint32_t> data_;
@@ -92,10 +102,19 @@ std::uint32_t own_modifiers(NodeKind kind) {
 
 class TokenVisitor {
  public:
-  TokenVisitor(const Document& document, PositionEncoding encoding)
-      : text_(document.text()), writer_(document, encoding) {}
+  TokenVisitor(const Document& document, PositionEncoding encoding, std::size_t window_begin,
+               std::size_t window_end)
+      : text_(document.text()),
+        window_end_(window_end),
+        writer_(document, encoding, window_begin, window_end) {}
 
-  void enter(const Node& node) {
+  // False, which ends the walk, once the nodes begin past the window.
+  bool enter(const Node& node) {
+    if (node.begin >= window_end_) {
+      // The open nodes' text up to the window's end is theirs.
+      if (!styles_.empty()) advance_to(window_end_, styles_.back());
+      return false;
+    }
     const Style parent = styles_.empty() ? Style{} : styles_.back();
     advance_to(node.begin, parent);
     if (node.kind == NodeKind::heading) {
@@ -112,6 +131,7 @@ class TokenVisitor {
     const std::optional<TokenType> type = own_type(node.kind);
     styles_.push_back(
         Style{type ? type : parent.type, parent.modifiers | own_modifiers(node.kind)});
+    return true;
   }
 
   void leave(const Node& node) {
@@ -132,6 +152,7 @@ class TokenVisitor {
   }
 
   std::string_view text_;
+  std::size_t window_end_;
   TokenWriter writer_;
   std::vector<Style> styles_;
   std::size_t cursor_ = 0;
@@ -139,8 +160,16 @@ class TokenVisitor {
 
 }  // namespace
 
-std::vector<std::uint32_t> semantic_tokens(const Document& document, PositionEncoding encoding) {
-  TokenVisitor visitor(document, encoding);
+std::vector<std::uint32_t> semantic_tokens(const Document& document, PositionEncoding encoding,
+                                           std::optional<TextRange> range) {
+  std::size_t window_begin = 0;
+  std::size_t window_end = std::numeric_limits<std::size_t>::max();
+  if (range) {
+    const PositionConverter positions = document.converter(encoding);
+    window_begin = positions.offset_of(range->start);
+    window_end = std::max(window_begin, positions.offset_of(range->end));
+  }
+  TokenVisitor visitor(document, encoding, window_begin, window_end);
   Options options;
   options.recover = true;
   (void)walk(document.text(), visitor, options);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +32,8 @@ inline constexpr std::uint32_t bold_modifier = 1u << 0;
 inline constexpr std::uint32_t italic_modifier = 1u << 1;
 inline constexpr std::array<std::string_view, 2> token_modifier_names = {"bold", "italic"};
 
-std::vector<std::uint32_t> semantic_tokens(const Document& document, PositionEncoding encoding);
+// The tokens of the document, or only those that meet the range: the walk stops at its end.
+std::vector<std::uint32_t> semantic_tokens(const Document& document, PositionEncoding encoding,
+                                           std::optional<TextRange> range = std::nullopt);
 
 }  // namespace zorvi::language_server

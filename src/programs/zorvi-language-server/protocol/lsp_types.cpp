@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "logic/semantic_tokens.hpp"
+#include "protocol/json_text.hpp"
 #include "zorvi/zorvi.h"
 
 namespace zorvi::language_server::protocol {
@@ -104,15 +105,69 @@ Json range_json(TextRange range) {
 
 // LSP's SymbolKind.String, which editors show for headings of prose documents.
 constexpr int string_symbol_kind = 15;
-// LSP's DiagnosticSeverity.Error.
+// LSP's DiagnosticSeverity.
 constexpr int error_severity = 1;
+constexpr int information_severity = 3;
+// LSP's CompletionItemKind and InsertTextFormat.
+constexpr int constant_item_kind = 21;
+constexpr int snippet_item_kind = 15;
+constexpr int plain_text_format = 1;
+constexpr int snippet_format = 2;
 
-Json symbol_json(const OutlineSymbol& symbol) {
-  return Json{{"name", symbol.name.empty() ? std::string("(empty heading)") : symbol.name},
-              {"kind", string_symbol_kind},
-              {"range", range_json(symbol.range)},
-              {"selectionRange", range_json(symbol.selection_range)},
-              {"children", Json::array()}};
+void write_range(JsonText& out, TextRange range) {
+  out.raw(R"({"start":{"line":)").number(range.start.line);
+  out.raw(R"(,"character":)").number(range.start.character);
+  out.raw(R"(},"end":{"line":)").number(range.end.line);
+  out.raw(R"(,"character":)").number(range.end.character).raw("}}");
+}
+
+Json location_json(const std::string& uri, TextRange range) {
+  return Json{{"uri", uri}, {"range", range_json(range)}};
+}
+
+Json diagnostic_json(const std::string& uri, const DocumentDiagnostic& diagnostic) {
+  Json item{
+      {"range", range_json(diagnostic.range)},
+      {"severity", diagnostic.severity == Severity::error ? error_severity : information_severity},
+      {"source", "zorvi"},
+      {"message", diagnostic.message}};
+  if (!diagnostic.code.empty()) item["code"] = diagnostic.code;
+  if (diagnostic.note) {
+    item["relatedInformation"] =
+        Json::array({Json{{"location", location_json(uri, diagnostic.note->range)},
+                          {"message", diagnostic.note->message}}});
+  }
+  return item;
+}
+
+// The hint of an error as a diagnostic of its own, where the note places it.
+Json hint_json(const std::string& uri, const DocumentDiagnostic& diagnostic) {
+  Json item{
+      {"range", range_json(diagnostic.note->range)},
+      {"severity", information_severity},
+      {"source", "zorvi"},
+      {"message", diagnostic.note->message},
+      {"relatedInformation", Json::array({Json{{"location", location_json(uri, diagnostic.range)},
+                                               {"message", diagnostic.message}}})}};
+  if (!diagnostic.code.empty()) item["code"] = diagnostic.code;
+  return item;
+}
+
+Json text_edit_json(const DocumentFix& fix) {
+  return Json{{"range", range_json(fix.range)}, {"newText", fix.replacement}};
+}
+
+// Whether a client that asked for `only` these kinds wants an action of this kind: a kind
+// asked for covers itself and the kinds under it ("source" covers "source.fixAll.zorvi").
+bool wanted(const std::optional<std::vector<std::string>>& only, std::string_view kind) {
+  if (!only) return true;
+  for (const std::string& asked : *only) {
+    if (kind == asked || (kind.size() > asked.size() && kind.substr(0, asked.size()) == asked &&
+                          kind[asked.size()] == '.')) {
+      return true;
+    }
+  }
+  return false;
 }
 
 Json names_json(const auto& names) {
@@ -185,6 +240,35 @@ Result<DocumentPosition> read_document_position(const Json& params) {
   return DocumentPosition{std::move(uri).value(), read.value()};
 }
 
+Result<DocumentRange> read_document_range(const Json& params) {
+  auto uri = read_document_uri(params);
+  if (!uri) return std::move(uri).take_error();
+  auto range = object_member(params, "range");
+  if (!range) return std::move(range).take_error();
+  auto read = read_range(*range.value());
+  if (!read) return std::move(read).take_error();
+  return DocumentRange{std::move(uri).value(), read.value()};
+}
+
+Result<CodeActionRequest> read_code_action(const Json& params) {
+  auto place = read_document_range(params);
+  if (!place) return std::move(place).take_error();
+  CodeActionRequest request{std::move(place.value().uri), place.value().range, std::nullopt};
+  const Json* context = member(params, "context");
+  const Json* only = context ? member(*context, "only") : nullptr;
+  if (only && only->is_array()) {
+    request.only.emplace();
+    for (const Json& kind : *only) {
+      if (kind.is_string()) request.only->push_back(kind.get<std::string>());
+    }
+  }
+  return request;
+}
+
+Result<std::string> read_previous_result_id(const Json& params) {
+  return string_member(params, "previousResultId");
+}
+
 std::string encoding_name(PositionEncoding encoding) {
   switch (encoding) {
     case PositionEncoding::utf8:
@@ -206,8 +290,11 @@ Json initialize_result(PositionEncoding encoding) {
       {"textDocumentSync", {{"openClose", true}, {"change", 2}}},
       {"documentSymbolProvider", true},
       {"foldingRangeProvider", true},
-      {"semanticTokensProvider", {{"legend", std::move(legend)}, {"full", true}}},
+      {"semanticTokensProvider",
+       {{"legend", std::move(legend)}, {"full", {{"delta", true}}}, {"range", true}}},
       {"hoverProvider", true},
+      {"codeActionProvider", {{"codeActionKinds", Json::array({"quickfix", fix_all_kind})}}},
+      {"completionProvider", {{"triggerCharacters", Json::array({"&"})}}},
   };
   return Json{
       {"capabilities", std::move(capabilities)},
@@ -218,47 +305,122 @@ Json publish_diagnostics(const std::string& uri, std::optional<std::int64_t> ver
                          const std::vector<DocumentDiagnostic>& diagnostics) {
   Json list = Json::array();
   for (const DocumentDiagnostic& diagnostic : diagnostics) {
-    Json item{{"range", range_json(diagnostic.range)},
-              {"severity", error_severity},
-              {"source", "zorvi"},
-              {"message", diagnostic.message}};
-    if (diagnostic.note) {
-      item["relatedInformation"] = Json::array(
-          {Json{{"location", {{"uri", uri}, {"range", range_json(diagnostic.note->range)}}},
-                {"message", diagnostic.note->message}}});
-    }
-    list.push_back(std::move(item));
+    list.push_back(diagnostic_json(uri, diagnostic));
+    if (diagnostic.note && diagnostic.note_is_hint) list.push_back(hint_json(uri, diagnostic));
   }
   Json params{{"uri", uri}, {"diagnostics", std::move(list)}};
   if (version) params["version"] = *version;
   return transport::notification("textDocument/publishDiagnostics", std::move(params));
 }
 
-Json document_symbols(const std::vector<OutlineSymbol>& symbols) {
-  // The symbols come in preorder with their depth; open[d] is the last symbol at depth d. Adding
-  // a child may move its earlier siblings, never its ancestors, and open is cut back to the
-  // parent before each addition, so the pointers left in it stay valid.
-  Json roots = Json::array();
-  std::vector<Json*> open;
-  for (const OutlineSymbol& symbol : symbols) {
-    const std::size_t depth = std::min(symbol.depth, open.size());
-    open.resize(depth);
-    Json& siblings = depth == 0 ? roots : (*open.back())["children"];
-    siblings.push_back(symbol_json(symbol));
-    open.push_back(&siblings.back());
+Json code_actions(const std::string& uri, const std::vector<OfferedFix>& offered,
+                  const std::vector<const DocumentFix*>& preferred,
+                  const std::optional<std::vector<std::string>>& only) {
+  Json actions = Json::array();
+  if (wanted(only, "quickfix")) {
+    for (const OfferedFix& choice : offered) {
+      actions.push_back(
+          Json{{"title", choice.fix->description},
+               {"kind", "quickfix"},
+               {"diagnostics", Json::array({diagnostic_json(uri, *choice.diagnostic)})},
+               {"isPreferred", choice.fix->preferred},
+               {"edit", {{"changes", {{uri, Json::array({text_edit_json(*choice.fix)})}}}}}});
+    }
   }
-  return roots;
+  if (!preferred.empty() && wanted(only, fix_all_kind)) {
+    Json edits = Json::array();
+    for (const DocumentFix* fix : preferred) edits.push_back(text_edit_json(*fix));
+    actions.push_back(Json{{"title", "Apply every preferred fix"},
+                           {"kind", fix_all_kind},
+                           {"edit", {{"changes", {{uri, std::move(edits)}}}}}});
+  }
+  return actions;
 }
 
-Json folding_ranges(const std::vector<FoldingLines>& ranges) {
+Json completion_list(const std::vector<Completion>& items) {
   Json list = Json::array();
-  for (const FoldingLines& range : ranges) {
-    list.push_back(Json{{"startLine", range.start_line}, {"endLine", range.end_line}});
+  for (const Completion& item : items) {
+    const bool snippet = item.kind == Completion::Kind::snippet;
+    list.push_back(
+        Json{{"label", item.label},
+             {"kind", snippet ? snippet_item_kind : constant_item_kind},
+             {"detail", item.detail},
+             {"labelDetails", {{"description", item.detail}}},
+             {"filterText", item.label},
+             {"insertTextFormat", snippet ? snippet_format : plain_text_format},
+             {"textEdit", {{"range", range_json(item.replaced)}, {"newText", item.insert_text}}}});
   }
-  return list;
+  return Json{{"isIncomplete", false}, {"items", std::move(list)}};
 }
 
-Json semantic_tokens(const std::vector<std::uint32_t>& data) { return Json{{"data", data}}; }
+std::string document_symbols(const std::vector<OutlineSymbol>& symbols) {
+  // The symbols come in preorder with their depth: each symbol's children array stays open
+  // until a symbol of its depth or less comes.
+  JsonText out;
+  out.reserve(200 * symbols.size());  // about what a symbol takes
+  out.raw("[");
+  std::size_t open = 0;
+  for (const OutlineSymbol& symbol : symbols) {
+    for (const std::size_t depth = std::min(symbol.depth, open); open > depth; --open) {
+      out.raw("]}");
+    }
+    // A sibling comes after another unless its array has just been opened.
+    if (!out.ends_with('[')) out.raw(",");
+    out.raw(R"({"name":)").string(symbol.name.empty() ? "(empty heading)" : symbol.name);
+    out.raw(R"(,"kind":)").number(string_symbol_kind).raw(R"(,"range":)");
+    write_range(out, symbol.range);
+    out.raw(R"(,"selectionRange":)");
+    write_range(out, symbol.selection_range);
+    out.raw(R"(,"children":[)");
+    ++open;
+  }
+  for (; open > 0; --open) out.raw("]}");
+  out.raw("]");
+  return out.take();
+}
+
+std::string folding_ranges(const std::vector<FoldingLines>& ranges) {
+  JsonText out;
+  out.reserve(32 * ranges.size());
+  out.raw("[");
+  for (std::size_t index = 0; index < ranges.size(); ++index) {
+    if (index) out.raw(",");
+    out.raw(R"({"startLine":)").number(ranges[index].start_line);
+    out.raw(R"(,"endLine":)").number(ranges[index].end_line).raw("}");
+  }
+  out.raw("]");
+  return out.take();
+}
+
+std::string semantic_tokens(const std::string& result_id, std::span<const std::uint32_t> data) {
+  JsonText out;
+  out.raw("{");
+  if (!result_id.empty()) out.raw(R"("resultId":)").string(result_id).raw(",");
+  out.raw(R"("data":)").array(data).raw("}");
+  return out.take();
+}
+
+std::string semantic_tokens_delta(const std::string& result_id,
+                                  std::span<const std::uint32_t> previous,
+                                  std::span<const std::uint32_t> data) {
+  const std::size_t shorter = std::min(previous.size(), data.size());
+  std::size_t prefix = 0;
+  while (prefix < shorter && previous[prefix] == data[prefix]) ++prefix;
+  std::size_t suffix = 0;
+  while (suffix < shorter - prefix &&
+         previous[previous.size() - 1 - suffix] == data[data.size() - 1 - suffix]) {
+    ++suffix;
+  }
+  JsonText out;
+  out.raw(R"({"resultId":)").string(result_id).raw(R"(,"edits":[)");
+  if (prefix != previous.size() || prefix != data.size()) {
+    out.raw(R"({"start":)").number(prefix);
+    out.raw(R"(,"deleteCount":)").number(previous.size() - prefix - suffix);
+    out.raw(R"(,"data":)").array(data.subspan(prefix, data.size() - prefix - suffix)).raw("}");
+  }
+  out.raw("]}");
+  return out.take();
+}
 
 Json hover(const std::optional<HoverText>& hover) {
   if (!hover) return nullptr;

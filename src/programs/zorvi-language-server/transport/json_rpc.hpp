@@ -18,6 +18,8 @@ enum class ErrorCode : int {
   invalid_params = -32602,
   internal_error = -32603,
   server_not_initialized = -32002,
+  request_cancelled = -32800,
+  content_modified = -32801,
 };
 
 struct Message {
@@ -31,9 +33,17 @@ struct Message {
 };
 
 // Reads one frame's body. Bodies that are not JSON give an invalid message with parse_error.
+// A string escape of half a UTF-16 surrogate pair, which editors send when a character is cut in
+// two, is read as U+FFFD instead of failing the whole message.
 Message read_message(std::string_view body);
 
+// The body with every escape of an unpaired surrogate ("\ud83d" alone) made "\ufffd", the same
+// length; escapes of other characters and the other bytes stay as they are.
+std::string replace_lone_surrogates(std::string_view body);
+
 Json result_response(const Json& id, Json result);
+// A response body around a result that is already JSON text, written without a tree.
+std::string result_body(const Json& id, std::string_view result_json);
 Json error_response(const Json& id, ErrorCode code, std::string message);
 Json notification(std::string method, Json params);
 
