@@ -7,8 +7,7 @@
 namespace arglib::utf8 {
 
 std::size_t character_size(std::string_view text, std::size_t offset) {
-  const std::size_t length = support::utf8::sequence_length(text.substr(offset));
-  return length == 0 ? 1 : length;
+  return support::utf8::character_length(text.substr(offset));
 }
 
 std::string_view first_character(std::string_view text) {
@@ -16,12 +15,6 @@ std::string_view first_character(std::string_view text) {
   return text.substr(0, character_size(text, 0));
 }
 
-std::size_t character_count(std::string_view text) {
-  std::size_t count = 0;
-  for (std::size_t offset = 0; offset < text.size(); offset += character_size(text, offset)) {
-    ++count;
-  }
-  return count;
-}
+std::size_t character_count(std::string_view text) { return support::utf8::count_characters(text); }
 
 }  // namespace arglib::utf8

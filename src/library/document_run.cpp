@@ -2,11 +2,11 @@
 // errors; a document without error costs one UTF-8 check and one parse.
 #include "library/document_run.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
 #include "library/hints.hpp"
-#include "library/positions.hpp"
 #include "markup/utf8_scan.hpp"
 
 namespace zorvi::library::detail {
@@ -39,6 +39,13 @@ OpenAtFailure reparse(std::string_view source, std::uint64_t segment_start) {
   return recorder.take();
 }
 
+// The position of an offset, which is kept within the source.
+zorvi_position position_at(support::LineScanner& lines, std::string_view source,
+                           std::size_t offset) {
+  const support::LineColumn at = lines.at(offset);
+  return zorvi_position{at.line, at.column, std::min(offset, source.size())};
+}
+
 }  // namespace
 
 std::optional<Diagnostic> utf8_error(std::string_view source) {
@@ -48,7 +55,8 @@ std::optional<Diagnostic> utf8_error(std::string_view source) {
   error.kind = ZORVI_ERROR_INVALID_UTF8;
   error.code = "invalid-utf8";
   error.message = "stream did not contain valid UTF-8";
-  error.position = Locator(source).locate(bad);
+  support::LineScanner lines(source);
+  error.position = position_at(lines, source, bad);
   error.end_offset = bad + 1;
   char byte[8];
   std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(source[bad]));
@@ -74,7 +82,7 @@ Diagnostic whole_source_error(zorvi_error_kind kind, std::string message) {
 }
 
 Diagnostic syntax_error(std::string message, const core::TokenCursor& cursor,
-                        const core::FailureContext& context, Locator& locator,
+                        const core::FailureContext& context, support::LineScanner& lines,
                         std::string_view source, std::uint64_t segment_start) {
   // Running out of tokens is placed just past the end of the source, also when a look-ahead ran
   // out and the cursor itself still stands on a token.
@@ -86,11 +94,13 @@ Diagnostic syntax_error(std::string message, const core::TokenCursor& cursor,
   site.offset = offset;
   site.context = context;
   // The opening comes before the failure, so it is located first.
-  if (context.construct != core::Construct::None) site.opening = locator.locate(context.opening);
+  if (context.construct != core::Construct::None) {
+    site.opening = position_at(lines, source, context.opening);
+  }
 
   Diagnostic error;
   error.kind = ZORVI_ERROR_SYNTAX;
-  error.position = locator.locate(offset);
+  error.position = position_at(lines, source, offset);
   error.end_offset = at_end ? error.position.offset : cursor.end();
   Explanation explanation =
       explain(site, [source, segment_start] { return reparse(source, segment_start); });

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "html/safe_html.hpp"
-#include "library/positions.hpp"
 #include "library/result.hpp"
 #include "markup/document_sink.hpp"
 #include "markup/parsers.hpp"
 #include "markup/token_cursor.hpp"
 #include "markup/validator.hpp"
+#include "support/lines.hpp"
 
 namespace zorvi::library {
 
@@ -47,7 +47,7 @@ Diagnostic whole_source_error(zorvi_error_kind kind, std::string message);
 // The diagnostic of a parse that failed with `message` where the cursor stands. The parse began
 // at `segment_start`, the start of a statement, in `source`.
 Diagnostic syntax_error(std::string message, const core::TokenCursor& cursor,
-                        const core::FailureContext& context, Locator& locator,
+                        const core::FailureContext& context, support::LineScanner& lines,
                         std::string_view source, std::uint64_t segment_start);
 // Moves past the next line break at or after the failing token; false when nothing is left.
 bool skip_line(core::TokenCursor& cursor);
@@ -83,7 +83,7 @@ RunOutcome run_document(std::string_view source, unsigned options, Sink& sink,
   core::TokenCursor& cursor = opened.value();
   if (observer) observer->opened(cursor);
 
-  Locator locator(source);
+  support::LineScanner lines(source);
   const bool* stop = observer ? observer->stop_flag() : nullptr;
   std::uint64_t statements = 0;
   for (;;) {
@@ -94,7 +94,7 @@ RunOutcome run_document(std::string_view source, unsigned options, Sink& sink,
       statements += parsed.value();
       break;
     }
-    Diagnostic error = detail::syntax_error(std::move(parsed).error(), cursor, context, locator,
+    Diagnostic error = detail::syntax_error(std::move(parsed).error(), cursor, context, lines,
                                             source, segment_start);
     if (observer) observer->failed(error.position.offset);
     outcome.diagnostics.push_back(std::move(error));

@@ -1,6 +1,8 @@
 // Character references and the places of fixes in a line.
 #include "library/edits.hpp"
 
+#include "support/lines.hpp"
+
 namespace zorvi::library {
 namespace {
 
@@ -51,15 +53,10 @@ Fix reference_fix(std::string_view source, std::size_t offset, bool preferred) {
              "write `" + reference + "` for `" + std::string(1, character) + "`", preferred};
 }
 
-std::size_t line_end(std::string_view source, std::size_t offset) {
-  const std::size_t end = source.find_first_of("\r\n", offset);
-  return end == std::string_view::npos ? source.size() : end;
-}
-
 std::string line_break_of(std::string_view source) {
-  const std::size_t end = line_end(source, 0);
-  if (end == source.size() || source[end] == '\n') return "\n";
-  return end + 1 < source.size() && source[end + 1] == '\n' ? "\r\n" : "\r";
+  const std::size_t end = support::line_end(source, 0);
+  if (end == source.size()) return "\n";
+  return std::string(source.substr(end, support::break_length(source, end)));
 }
 
 std::size_t insertion_point(std::string_view source, std::size_t offset, std::size_t floor) {
@@ -69,8 +66,7 @@ std::size_t insertion_point(std::string_view source, std::size_t offset, std::si
 
 bool likely_literal(std::string_view source, std::size_t offset) {
   const std::size_t next = offset + 1;
-  if (next >= source.size() || is_blank(source[next]) || source[next] == '\n' ||
-      source[next] == '\r') {
+  if (next >= source.size() || is_blank(source[next]) || support::is_line_break(source[next])) {
     return true;
   }
   return offset > 0 && is_word_byte(source[offset - 1]) && is_word_byte(source[next]);

@@ -17,10 +17,6 @@ std::string_view reference_of(char character);
 // Replaces the reserved character at `offset` with its reference.
 Fix reference_fix(std::string_view source, std::size_t offset, bool preferred);
 
-// Where the line holding `offset` ends: its first line feed or carriage return from `offset` on,
-// or the source's size.
-std::size_t line_end(std::string_view source, std::size_t offset);
-
 // The line break the source uses first ("\r\n", "\r" or "\n"), "\n" when it has none.
 std::string line_break_of(std::string_view source);
 

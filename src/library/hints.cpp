@@ -3,11 +3,15 @@
 // starts nothing is offered its character reference.
 #include "library/hints.hpp"
 
+#include <algorithm>
 #include <array>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "library/edits.hpp"
 #include "markup/grammar.hpp"
+#include "support/lines.hpp"
 
 namespace zorvi::library {
 namespace {
@@ -16,9 +20,7 @@ using core::ContainerKind;
 using core::Failure;
 using core::StatementKind;
 using core::TokenType;
-
-constexpr std::string_view kForms =
-    "an image `>($[alt][source])<` or a link `>(%[alt][text][href])<`";
+namespace grammar = core::grammar;
 
 std::string at(const zorvi_position& position) {
   return std::to_string(position.line) + ":" + std::to_string(position.column);
@@ -40,6 +42,136 @@ std::string literal_advice(char marker) {
   return "write " + quoted(reference_of(marker)) + " for a literal " + quoted(marker);
 }
 
+// An image or a link as the hints speak of it; the pattern and the texts' names are the
+// grammar's, so that every sentence below follows a change to the sequence.
+struct LinkedItem {
+  std::string_view pattern;
+  std::span<const grammar::Field> fields;
+  std::string_view noun;     // "image"
+  std::string_view article;  // "an image"
+  std::string_view code;
+};
+
+// The sentences below read a pattern as an opening up to its first `[`, then `[text]` fields
+// one after another, then a closing without brackets.
+constexpr bool reads_as_fields(std::string_view pattern) {
+  std::size_t at = grammar::kLinkedItemOpening - 1;
+  if (pattern.size() <= at || pattern[at] != '[') return false;
+  for (std::size_t before = 0; before < at; ++before) {
+    if (pattern[before] == '[' || pattern[before] == ']') return false;
+  }
+  while (at + 2 < pattern.size() && pattern[at] == '[') {
+    if (pattern[at + 1] != grammar::kTextField || pattern[at + 2] != ']') return false;
+    at += 3;
+  }
+  for (; at < pattern.size(); ++at) {
+    const char character = pattern[at];
+    if (character == '[' || character == ']' || character == grammar::kTextField) return false;
+  }
+  return true;
+}
+static_assert(reads_as_fields(grammar::kImagePattern) && reads_as_fields(grammar::kLinkPattern));
+
+constexpr std::array<std::string_view, 3> kOrdinals = {"first", "second", "third"};
+static_assert(kOrdinals.size() >= grammar::kImageFields.size() &&
+              kOrdinals.size() >= grammar::kLinkFields.size());
+
+constexpr LinkedItem kImage{grammar::kImagePattern, grammar::kImageFields, "image", "an image",
+                            "incomplete-image"};
+constexpr LinkedItem kLink{grammar::kLinkPattern, grammar::kLinkFields, "link", "a link",
+                           "incomplete-link"};
+
+// How many texts the pattern holds before the step.
+std::size_t texts_before(const LinkedItem& item, std::size_t step) {
+  return static_cast<std::size_t>(
+      std::count(item.pattern.begin(), item.pattern.begin() + step, grammar::kTextField));
+}
+
+// The pattern written with the texts' placeholders: `>($[alt][source])<`.
+std::string written(const LinkedItem& item, std::size_t begin, std::size_t end) {
+  std::string out;
+  std::size_t field = texts_before(item, begin);
+  for (const char character : item.pattern.substr(begin, end - begin)) {
+    if (character == grammar::kTextField) {
+      out.append(item.fields[field++].placeholder);
+    } else {
+      out.push_back(character);
+    }
+  }
+  return out;
+}
+
+// The index of the field that the step reads or closes, or, for a `[`, opens.
+std::size_t field_at(const LinkedItem& item, std::size_t step) {
+  const std::size_t before = texts_before(item, step);
+  return item.pattern[step] == ']' ? before - 1 : before;
+}
+
+// "an image's alt text"
+std::string possessive(const LinkedItem& item, std::size_t step) {
+  return std::string(item.article) + "'s " + std::string(item.fields[field_at(item, step)].name);
+}
+
+// The closing that follows the last field: `)<`.
+std::string_view closing(const LinkedItem& item) {
+  return item.pattern.substr(item.pattern.rfind(grammar::kTextField) + 2);
+}
+
+// "an image `>($[alt][source])<` or a link `>(%[alt][text][href])<`"
+const std::string& forms() {
+  const auto form = [](const LinkedItem& item) {
+    return std::string(item.article) + " " + quoted(written(item, 0, item.pattern.size()));
+  };
+  static const std::string worded = form(kImage) + " or " + form(kLink);
+  return worded;
+}
+
+// "`($` or `(%`": what follows the `>` up to the marker of either kind.
+const std::string& kind_markers() {
+  const auto markers = [](const LinkedItem& item) {
+    return quoted(item.pattern.substr(1, grammar::kLinkedItemKindStep));
+  };
+  static const std::string worded = markers(kImage) + " or " + markers(kLink);
+  return worded;
+}
+
+// What the step of the sequence that failed needs; nothing for the steps up to the kind marker,
+// which are seen before the sequence is read.
+std::string word_step_hint(const LinkedItem& item, std::size_t step) {
+  const std::string_view pattern = item.pattern;
+  if (step <= grammar::kLinkedItemKindStep || step >= pattern.size()) return {};
+  const std::string article(item.article);
+  const std::size_t first = pattern.find(grammar::kTextField) - 1;
+  const std::size_t last = pattern.size() - closing(item).size();
+  if (step >= last) {
+    return article + " ends with " + quoted(closing(item)) + " and this " + quoted(pattern[step]) +
+           " is missing";
+  }
+  const std::string_view name = item.fields[field_at(item, step)].name;
+  if (pattern[step] == grammar::kTextField) {
+    return article + " needs its " + std::string(name) + " in the " +
+           std::string(kOrdinals[field_at(item, step)]) + " `[]`";
+  }
+  const std::string needs = article + " needs " + quoted(written(item, first, last));
+  if (step == first) {
+    return needs + " after " + quoted(pattern.substr(0, first)) + " and this `[` is missing";
+  }
+  const char* place = pattern[step] == '[' ? " before the " : " after the ";
+  return needs + " and the " + quoted(pattern[step]) + place + std::string(name) + " is missing";
+}
+
+// Each step's hint, worded once: a long document may ask for them many times over.
+const std::string& step_hint(const LinkedItem& item, std::size_t step) {
+  const auto word_all = [](const LinkedItem& of) {
+    std::vector<std::string> hints;
+    for (std::size_t at = 0; at < of.pattern.size(); ++at) hints.push_back(word_step_hint(of, at));
+    return hints;
+  };
+  static const std::vector<std::string> image = word_all(kImage);
+  static const std::vector<std::string> link = word_all(kLink);
+  return (&item == &kImage ? image : link)[step];
+}
+
 Explanation stray(const FailureSite& site, std::size_t offset, std::string hint) {
   const char marker = site.source[offset];
   Explanation explanation{"stray-character", hint + "; " + literal_advice(marker), false, {}};
@@ -58,11 +190,11 @@ Explanation stray_angle(const FailureSite& site) {
     Explanation explanation =
         stray(site, angle,
               "the `>` at " + at(site.opening) +
-                  " starts an image or a link, but the text ends before `($` or `(%`");
+                  " starts an image or a link, but the text ends before " + kind_markers());
     explanation.has_opening = true;
     return explanation;
   }
-  return stray(site, angle, "a `>` starts " + std::string(kForms) + " and cannot stand in text");
+  return stray(site, angle, "a `>` starts " + forms() + " and cannot stand in text");
 }
 
 // A `#` comment or a `<3` inside a heading, a list item or a span. Moving it to a line of its
@@ -130,7 +262,7 @@ Explanation unclosed_span(const FailureSite& site, const OpenQuery& open_at_fail
 
 // Whether `wanted` stands after `offset` on the same line.
 bool later_on_line(std::string_view source, std::size_t offset, char wanted) {
-  const std::size_t end = line_end(source, offset);
+  const std::size_t end = support::line_end(source, offset);
   return source.substr(offset + 1, end - offset - 1).find(wanted) != std::string_view::npos;
 }
 
@@ -183,55 +315,12 @@ Explanation code_failure(const FailureSite& site, const OpenQuery& open_at_failu
   return explanation;
 }
 
-// What each step of an image or link needs, indexed by the step of the sequence that failed.
-// Steps 0 to 2 are the `>(` and `$` or `%` already seen before the sequence is read.
-constexpr std::array<std::string_view, 11> kImageSteps = {
-    "",
-    "",
-    "",
-    "an image needs `[alt][source]` after `>($` and this `[` is missing",
-    "an image needs its alt text in the first `[]`",
-    "an image needs `[alt][source]` and the `]` after the alt text is missing",
-    "an image needs `[alt][source]` and the `[` before the source is missing",
-    "an image needs its source in the second `[]`",
-    "an image needs `[alt][source]` and the `]` after the source is missing",
-    "an image ends with `)<` and this `)` is missing",
-    "an image ends with `)<` and this `<` is missing",
-};
-constexpr std::array<std::string_view, 14> kLinkSteps = {
-    "",
-    "",
-    "",
-    "a link needs `[alt][text][href]` after `>(%` and this `[` is missing",
-    "a link needs its alt text in the first `[]`",
-    "a link needs `[alt][text][href]` and the `]` after the alt text is missing",
-    "a link needs `[alt][text][href]` and the `[` before the text is missing",
-    "a link needs its text in the second `[]`",
-    "a link needs `[alt][text][href]` and the `]` after the text is missing",
-    "a link needs `[alt][text][href]` and the `[` before the href is missing",
-    "a link needs its href in the third `[]`",
-    "a link needs `[alt][text][href]` and the `]` after the href is missing",
-    "a link ends with `)<` and this `)` is missing",
-    "a link ends with `)<` and this `<` is missing",
-};
-constexpr std::string_view kImagePattern = ">($[T][T])<";
-constexpr std::string_view kLinkPattern = ">(%[T][T][T])<";
-static_assert(kImagePattern.size() == kImageSteps.size());
-static_assert(kLinkPattern.size() == kLinkSteps.size());
-
-// The name of the field that the step reads or closes.
-std::string_view field_at(bool image, std::size_t step) {
-  if (step <= 5) return image ? "an image's alt text" : "a link's alt text";
-  if (step <= 8) return image ? "an image's source" : "a link's text";
-  return "a link's href";
-}
-
 // The markers that complete the sequence from `step` on, inserted where it failed; only where
 // nothing but markers is missing and the place leaves no doubt.
-std::optional<Fix> completion(const FailureSite& site, std::string_view pattern, std::size_t step,
-                              std::string_view what, const OpenQuery& open_at_failure) {
-  std::string_view tail = pattern.substr(step);
-  if (tail.find('T') != std::string_view::npos) return std::nullopt;
+std::optional<Fix> completion(const FailureSite& site, const LinkedItem& item, std::size_t step,
+                              const OpenQuery& open_at_failure) {
+  std::string_view tail = item.pattern.substr(step);
+  if (tail.find(grammar::kTextField) != std::string_view::npos) return std::nullopt;
   const bool open_place =
       !site.found || site.found == TokenType::NewLine || site.found == TokenType::UserString;
   // One marker missing before the next one, which is there: `>($[a][b]<`.
@@ -240,55 +329,55 @@ std::optional<Fix> completion(const FailureSite& site, std::string_view pattern,
   if (one_missing) tail = tail.substr(0, 1);
   if (!open_place && !one_missing) return std::nullopt;
   // A `<` right before a `3` would read as a heading marker.
-  if (tail.back() == '<' && site.offset < site.source.size() && site.source[site.offset] == '3') {
+  if (tail.back() == grammar::kOpenAngle && site.offset < site.source.size() &&
+      site.source[site.offset] == grammar::kHeadingSecond) {
     return std::nullopt;
   }
+  const std::string what(item.noun);
   std::string inserted(tail);
-  std::string description = "insert " + quoted(tail) + " to complete the " + std::string(what);
+  std::string description = "insert " + quoted(tail) + " to complete the " + what;
   // At a line break the spans around the image or link must close as well.
   if (site.found == TokenType::NewLine) {
     const std::string closers = span_closers(open_at_failure());
     if (!closers.empty()) {
       inserted += closers;
-      description = "insert " + quoted(inserted) + " to complete the " + std::string(what) +
-                    " and close the open spans";
+      description =
+          "insert " + quoted(inserted) + " to complete the " + what + " and close the open spans";
     }
   }
   return Fix{site.offset, site.offset, std::move(inserted), std::move(description), true};
 }
 
-template <std::size_t N>
-Explanation sequence_failure(const FailureSite& site, const std::array<std::string_view, N>& steps,
-                             std::string_view pattern, const OpenQuery& open_at_failure) {
-  const bool image = pattern == kImagePattern;
-  const std::string_view what = image ? "image" : "link";
+Explanation sequence_failure(const FailureSite& site, const LinkedItem& item,
+                             const OpenQuery& open_at_failure) {
+  const std::string_view pattern = item.pattern;
   const std::size_t step = site.context.step;
-  Explanation explanation{image ? "incomplete-image" : "incomplete-link", std::nullopt, true, {}};
-  if (step >= N || steps[step].empty()) return explanation;
+  Explanation explanation{std::string(item.code), std::nullopt, true, {}};
+  if (step <= grammar::kLinkedItemKindStep || step >= pattern.size()) return explanation;
   // A reserved character inside a field that closes later on the line is meant as field text.
-  const bool in_field =
-      pattern[step] == 'T' || (pattern[step] == ']' && step > 0 && pattern[step - 1] == 'T');
-  const bool empty_field = pattern[step] == 'T' && site.found == TokenType::CloseSquare;
+  const bool at_text = pattern[step] == grammar::kTextField;
+  const bool in_field = at_text || (pattern[step] == ']' && pattern[step - 1] == grammar::kTextField);
+  const bool empty_field = at_text && site.found == TokenType::CloseSquare;
   if (in_field && !empty_field && is_reserved_marker(site) &&
       later_on_line(site.source, site.offset, ']')) {
     const char marker = site.source[site.offset];
-    explanation = stray(site, site.offset,
-                        std::string(field_at(image, step)) + " cannot hold " + quoted(marker));
+    explanation = stray(site, site.offset, possessive(item, step) + " cannot hold " + quoted(marker));
     explanation.has_opening = true;
     return explanation;
   }
-  // A `<3` right after the `)` is lexed as a heading marker, never as the closing `<`.
-  if (step == N - 1 && site.found == TokenType::HeadingMarker) {
-    explanation.hint = std::string(image ? "an image" : "a link") +
-                       " ends with `)<`, and a `<3` right after `)` reads as a heading marker";
-    explanation.fixes.push_back(
-        Fix{site.offset + 1, site.offset + 1, " ", "put a space between `<` and `3`", false});
+  // A `<3` right after the sequence's last but one marker is lexed as a heading marker, never as
+  // the closing `<`.
+  if (step == pattern.size() - 1 && site.found == TokenType::HeadingMarker) {
+    const std::string heading{grammar::kOpenAngle, grammar::kHeadingSecond};
+    explanation.hint = std::string(item.article) + " ends with " + quoted(closing(item)) +
+                       ", and a " + quoted(heading) + " right after " +
+                       quoted(pattern[step - 1]) + " reads as a heading marker";
+    explanation.fixes.push_back(Fix{site.offset + 1, site.offset + 1, " ",
+                                    "put a space between `<` and `3`", false});
     return explanation;
   }
-  explanation.hint = std::string(steps[step]);
-  if (auto fix = completion(site, pattern, step, what, open_at_failure)) {
-    explanation.fixes.push_back(*fix);
-  }
+  explanation.hint = step_hint(item, step);
+  if (auto fix = completion(site, item, step, open_at_failure)) explanation.fixes.push_back(*fix);
   return explanation;
 }
 
@@ -315,9 +404,9 @@ Explanation explain(const FailureSite& site, const OpenQuery& open_at_failure) {
     case Failure::TextEndsAfterAngle:
       return stray_angle(site);
     case Failure::IncompleteImage:
-      return sequence_failure(site, kImageSteps, kImagePattern, open_at_failure);
+      return sequence_failure(site, kImage, open_at_failure);
     case Failure::IncompleteLink:
-      return sequence_failure(site, kLinkSteps, kLinkPattern, open_at_failure);
+      return sequence_failure(site, kLink, open_at_failure);
     // Only the parser's single-element entry points over hand-made token streams fail so; a
     // document parsed whole never does.
     case Failure::None:

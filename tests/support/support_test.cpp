@@ -28,6 +28,10 @@ TEST_P(Lines, PlaceTheOffset) {
   const support::LineColumn at = starts.at(test.offset);
   EXPECT_EQ(at.line, test.line);
   EXPECT_EQ(at.column, test.column);
+  support::LineScanner scanner(test.text);
+  const support::LineColumn scanned = scanner.at(test.offset);
+  EXPECT_EQ(scanned.line, test.line);
+  EXPECT_EQ(scanned.column, test.column);
   const support::LineSpan span = support::line_around(test.text, test.offset);
   EXPECT_EQ(span.begin, test.begin);
   EXPECT_EQ(span.end, test.end);
@@ -56,6 +60,28 @@ TEST(Lines, CountsEveryLine) {
   EXPECT_EQ(support::LineStarts("").count(), 1u);
   EXPECT_EQ(support::LineStarts("a\r\nb\rc\n").count(), 4u);
   EXPECT_EQ(support::LineStarts("a\r\nb\rc\n").start(3), 5u);
+}
+
+// The scanner continues from the last offset asked for, across CR LF pairs split by the offsets
+// asked for, and starts again for an earlier one.
+TEST(Lines, ScannerAgreesWithLineStartsInAnyOrder) {
+  const std::string text = "a\r\n\xE6\xBC\xA2\rb\n\r\n\xF0\x9F\x98\x80x\r";
+  const support::LineStarts starts(text);
+  std::vector<std::size_t> offsets;
+  for (std::size_t offset = 0; offset <= text.size() + 1; ++offset) offsets.push_back(offset);
+  for (const bool backwards : {false, true}) {
+    support::LineScanner scanner(text);
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+      const std::size_t offset = backwards ? offsets[offsets.size() - 1 - i] : offsets[i];
+      const support::LineColumn expected = starts.at(offset);
+      const support::LineColumn scanned = scanner.at(offset);
+      EXPECT_EQ(scanned.line, expected.line) << offset;
+      EXPECT_EQ(scanned.column, expected.column) << offset;
+    }
+  }
+  support::LineScanner skipping(text);
+  EXPECT_EQ(skipping.at(3).line, 2u);  // past the whole CR LF at once
+  EXPECT_EQ(skipping.at(text.size()).line, 6u);
 }
 
 TEST(Characters, DecodeAndCount) {

@@ -172,6 +172,18 @@ static_assert(kCodeTexts.size() == text_count(kCodePattern));
 static_assert(kImageTexts.size() == text_count(kImagePattern));
 static_assert(kLinkTexts.size() == text_count(kLinkPattern));
 
+// How writers know each text of an image or link: the placeholder of its written form
+// (`[alt][source]`) and its name in a sentence ("its alt text").
+struct Field {
+  std::string_view placeholder;
+  std::string_view name;
+};
+inline constexpr Field kAltField{"alt", "alt text"};
+inline constexpr std::array kImageFields = {kAltField, Field{"source", "source"}};
+inline constexpr std::array kLinkFields = {kAltField, Field{"text", "text"}, Field{"href", "href"}};
+static_assert(kImageFields.size() == text_count(kImagePattern));
+static_assert(kLinkFields.size() == text_count(kLinkPattern));
+
 // An image and a link begin alike up to the marker that tells them apart, their third token;
 // so a '>' needs three tokens before the parser knows which it starts.
 inline constexpr std::size_t kLinkedItemKindStep = 2;

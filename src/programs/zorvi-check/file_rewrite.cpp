@@ -11,6 +11,8 @@
 #include <cstring>
 #include <memory>
 
+#include "support/file_writer.hpp"
+
 namespace check_cli {
 namespace {
 
@@ -50,15 +52,12 @@ class Temporary {
   bool kept_ = false;
 };
 
+// A write that took no byte is told as a full disk, the likeliest reason for a regular file.
 support::Result<void> write_all(int descriptor, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = ::write(descriptor, bytes.data(), bytes.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return system_error(errno);
-    if (count == 0) return system_error(ENOSPC);
-    bytes.remove_prefix(static_cast<std::size_t>(count));
-  }
-  return {};
+  auto written = support::write_all(descriptor, bytes);
+  if (written.ok()) return {};
+  const int error_number = written.failure().error_number;
+  return system_error(error_number == 0 ? ENOSPC : error_number);
 }
 
 }  // namespace

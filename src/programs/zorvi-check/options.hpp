@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/result.hpp"
+#include "zorvi/zorvi.h"
 
 namespace check_cli {
 
@@ -19,7 +20,7 @@ struct Options {
   Action action = Action::check;
   Format format = Format::text;
   ColorChoice color = ColorChoice::automatic;
-  std::size_t max_errors = 20;
+  std::size_t max_errors = ZORVI_DEFAULT_MAX_ERRORS;
   bool fix = false;                   // rewrite each file with its preferred fixes first
   std::vector<std::string> excludes;  // globs of paths and names to leave out
   std::vector<std::string> files;     // files and directories; "-" is standard input

@@ -2,7 +2,6 @@
 #include "programs/zorvi/files.hpp"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <utility>
 
 #include "library/internal.hpp"
+#include "support/file_writer.hpp"
 
 namespace zorvi::cli {
 namespace {
@@ -29,15 +29,6 @@ IoResult<int> open_path(const std::string& path, int flags, mode_t mode = 0) {
   auto opened = support::open_file(path, flags, mode);
   if (!opened.ok()) return IoFailure::os(opened.failure().number);
   return opened.value();
-}
-
-// Waits until a non-blocking descriptor can take more bytes.
-IoResult<void> wait_until_writable(int descriptor) {
-  pollfd request{descriptor, POLLOUT, 0};
-  while (::poll(&request, 1, -1) < 0) {
-    if (errno != EINTR) return IoFailure::os(errno);
-  }
-  return {};
 }
 
 // The file at `path` is one this process created; it is removed unless something else has been
@@ -138,21 +129,10 @@ bool entry_exists(const std::string& path) {
 }
 
 IoResult<void> write_all(int descriptor, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = ::write(descriptor, bytes.data(), bytes.size());
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        const auto writable = wait_until_writable(descriptor);
-        if (!writable.ok()) return writable;
-        continue;
-      }
-      return IoFailure::os(errno);
-    }
-    if (count == 0) return IoFailure::zero_write();
-    bytes.remove_prefix(static_cast<std::size_t>(count));
-  }
-  return {};
+  auto written = support::write_all(descriptor, bytes);
+  if (written.ok()) return {};
+  const int error_number = written.failure().error_number;
+  return error_number == 0 ? IoFailure::zero_write() : IoFailure::os(error_number);
 }
 
 std::optional<UnnamedFile> UnnamedFile::create(const std::string& target) {

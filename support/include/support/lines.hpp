@@ -13,6 +13,18 @@ namespace support {
 
 constexpr bool is_line_break(char byte) { return byte == '\n' || byte == '\r'; }
 
+// The bytes of the line break at `at`: 2 for CR LF, 1 for a lone LF or CR, 0 for none.
+constexpr std::size_t break_length(std::string_view text, std::size_t at) {
+  if (at >= text.size() || !is_line_break(text[at])) return 0;
+  return text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+}
+
+// Where the line holding `offset` ends: its first line break from `offset` on, or the end.
+constexpr std::size_t line_end(std::string_view text, std::size_t offset) {
+  while (offset < text.size() && !is_line_break(text[offset])) ++offset;
+  return offset;
+}
+
 // The bytes of one line without its break: [begin, end).
 struct LineSpan {
   std::size_t begin = 0;
@@ -29,9 +41,7 @@ constexpr LineSpan line_around(std::string_view text, std::size_t offset) {
   }
   std::size_t begin = offset;
   while (begin > 0 && !is_line_break(text[begin - 1])) --begin;
-  std::size_t end = offset;
-  while (end < text.size() && !is_line_break(text[end])) ++end;
-  return {begin, end};
+  return {begin, line_end(text, offset)};
 }
 
 struct LineColumn {
@@ -46,8 +56,9 @@ class LineStarts {
   explicit LineStarts(std::string_view text) : text_(text) {
     starts_.push_back(0);
     for (std::size_t at = 0; at < text.size(); ++at) {
-      if (!is_line_break(text[at])) continue;
-      if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+      const std::size_t length = break_length(text, at);
+      if (length == 0) continue;
+      at += length - 1;
       starts_.push_back(at + 1);
     }
   }
@@ -67,6 +78,48 @@ class LineStarts {
  private:
   std::string_view text_;
   std::vector<std::size_t> starts_;
+};
+
+// The lines and columns of offsets asked for in increasing order, as LineStarts gives them, in
+// one scan of the text in all and no further than the last offset asked for: for a caller that
+// places a few offsets, often near the start. An earlier offset starts the scan again.
+class LineScanner {
+ public:
+  explicit LineScanner(std::string_view text) : text_(text) {}
+
+  LineColumn at(std::size_t offset) {
+    offset = std::min(offset, text_.size());
+    if (offset < offset_) *this = LineScanner(text_);
+    // Kept in locals: the text's bytes may alias the members, which would otherwise be stored
+    // again at every byte.
+    std::size_t at = offset_;
+    LineColumn place = place_;
+    // The scan keeps to whole characters and line breaks; the bytes of one cut by the offset
+    // (the CR of a CR LF pair among them) count as the text up to the offset alone reads them.
+    while (at < offset) {
+      // Most text is runs of ASCII, a column a byte.
+      const std::size_t run = at;
+      while (at < offset && utf8::is_ascii(text_[at]) && !is_line_break(text_[at])) ++at;
+      place.column += at - run;
+      if (at == offset) break;
+      const bool line_break = is_line_break(text_[at]);
+      const std::size_t length =
+          line_break ? break_length(text_, at) : utf8::character_length(text_.substr(at));
+      if (at + length > offset) break;
+      at += length;
+      place.line += line_break ? 1 : 0;
+      place.column = line_break ? 1 : place.column + 1;
+    }
+    offset_ = at;
+    place_ = place;
+    const std::size_t cut = utf8::count_characters(text_.substr(at, offset - at));
+    return {place.line, place.column + cut};
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t offset_ = 0;  // how far the scan has come, and its line and column there
+  LineColumn place_;
 };
 
 }  // namespace support

@@ -30,6 +30,9 @@ constexpr LeadByte lead_byte(unsigned char lead) {
 
 constexpr bool is_continuation(unsigned char byte) { return (byte & 0xC0U) == 0x80U; }
 
+// A byte below 0x80 is a whole character by itself.
+constexpr bool is_ascii(char byte) { return static_cast<unsigned char>(byte) < 0x80U; }
+
 namespace detail {
 
 // Whether the first `count` bytes, the lead included, are what the lead byte allows.
@@ -88,11 +91,19 @@ constexpr Decoded decode(std::string_view bytes) {
   return {value, length};
 }
 
+// The bytes of the character at the start of non-empty bytes, as decode steps: a well-formed
+// sequence, or one malformed byte.
+constexpr std::size_t character_length(std::string_view bytes) {
+  if (is_ascii(bytes[0])) return 1;
+  const std::size_t length = sequence_length(bytes);
+  return length == 0 ? 1 : length;
+}
+
 // The characters (Unicode scalar values) of some bytes, a malformed byte counting as one: the
 // unit of every column a tool shows.
 constexpr std::size_t count_characters(std::string_view bytes) {
   std::size_t count = 0;
-  for (std::size_t at = 0; at < bytes.size(); at += decode(bytes.substr(at)).length) ++count;
+  for (std::size_t at = 0; at < bytes.size(); at += character_length(bytes.substr(at))) ++count;
   return count;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "support/lines.hpp"
 #include "zorvi/zorvi.hpp"
 
 namespace zorvi::language_server {
@@ -31,7 +32,7 @@ std::string escaped(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (const char c : text) {
-    if (c == '\n' || c == '\r') {
+    if (support::is_line_break(c)) {
       out += ' ';
       continue;
     }

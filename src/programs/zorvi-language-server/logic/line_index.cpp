@@ -3,18 +3,12 @@
 
 #include <algorithm>
 
+#include "support/lines.hpp"
+#include "support/utf8.hpp"
+
 namespace zorvi::language_server {
 
 namespace {
-
-// The byte length of the UTF-8 sequence a lead byte starts. A stray continuation byte counts as
-// one character of its own, so malformed text still makes progress.
-std::size_t sequence_length(unsigned char lead) {
-  if (lead < 0xC0) return 1;
-  if (lead < 0xE0) return 2;
-  if (lead < 0xF0) return 3;
-  return 4;
-}
 
 std::size_t units_of(std::size_t bytes, PositionEncoding encoding) {
   switch (encoding) {
@@ -28,17 +22,12 @@ std::size_t units_of(std::size_t bytes, PositionEncoding encoding) {
   return 1;
 }
 
-// The code units of the characters that start in the bytes: every byte but a continuation byte
-// starts one, and in UTF-16 a four-byte sequence takes two units. The text is UTF-8 (JSON
-// strings are), so this is the count character by character, in a loop the compiler
-// vectorises.
+// The code units of the characters in the bytes: one a character, and in UTF-16 a four-byte
+// sequence takes two. The text is UTF-8 (JSON strings are), so every lead byte from 0xF0 on
+// starts a four-byte sequence, counted in a loop the compiler vectorises.
 std::size_t units_in(std::string_view bytes, PositionEncoding encoding) {
   if (encoding == PositionEncoding::utf8) return bytes.size();
-  std::size_t units = 0;
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    units += (byte & 0xC0) != 0x80 ? 1 : 0;
-  }
+  std::size_t units = support::utf8::count_characters(bytes);
   if (encoding == PositionEncoding::utf16) {
     for (const char c : bytes) units += static_cast<unsigned char>(c) >= 0xF0 ? 1 : 0;
   }
@@ -51,15 +40,15 @@ LineIndex::LineIndex(std::string_view text) {
   std::size_t start = 0;
   bool ascii = true;
   for (std::size_t at = 0; at < text.size(); ++at) {
-    const char byte = text[at];
-    if (byte == '\n' || byte == '\r') {
+    const std::size_t length = support::break_length(text, at);
+    if (length != 0) {
       starts_.push_back(start);
       ends_.push_back(at);
       ascii_.push_back(ascii);
-      if (byte == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+      at += length - 1;
       start = at + 1;
       ascii = true;
-    } else if (static_cast<unsigned char>(byte) >= 0x80) {
+    } else if (!support::utf8::is_ascii(text[at])) {
       ascii = false;
     }
   }
@@ -130,7 +119,7 @@ std::size_t PositionConverter::offset_of(TextPosition position) const {
   std::size_t at = start;
   std::size_t units = 0;
   while (at < end) {
-    const std::size_t length = sequence_length(static_cast<unsigned char>(text_[at]));
+    const std::size_t length = support::utf8::character_length(text_.substr(at));
     const std::size_t next = units + units_of(length, encoding_);
     if (next > position.character) break;
     units = next;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "logic/semantic_tokens.hpp"
+#include "support/lines.hpp"
 
 namespace zorvi::language_server {
 
@@ -24,7 +25,7 @@ bool lines_are_independent(const Document& document) {
   // A `~` after the start of a line can open a list item inside the line's text, which runs on
   // over the line break into the next line.
   for (std::size_t at = text.find('~'); at != std::string::npos; at = text.find('~', at + 1)) {
-    if (at > 0 && text[at - 1] != '\n' && text[at - 1] != '\r') return false;
+    if (at > 0 && !support::is_line_break(text[at - 1])) return false;
   }
   for (std::size_t at = text.find('\r'); at != std::string::npos; at = text.find('\r', at + 1)) {
     if (at + 1 == text.size() || text[at + 1] != '\n') return false;

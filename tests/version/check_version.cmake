@@ -1,0 +1,20 @@
+# The version is written once, in project(VERSION); the files that cannot take it from the build
+# (the manual pages' headers, the VS Code extension's manifest) must agree with it.
+# Usage: cmake -DSOURCE_DIR=... -DVERSION=... -P check_version.cmake
+set(failures "")
+file(GLOB pages ${SOURCE_DIR}/man/*.[1-9])
+foreach(page IN LISTS pages)
+  file(STRINGS ${page} header REGEX "^\\.TH ")
+  if(NOT header MATCHES " ${VERSION}\"")
+    list(APPEND failures "${page}: ${header}")
+  endif()
+endforeach()
+file(READ ${SOURCE_DIR}/editors/vscode/package.json manifest)
+string(JSON extension_version GET "${manifest}" version)
+if(NOT extension_version STREQUAL VERSION)
+  list(APPEND failures "editors/vscode/package.json: ${extension_version}")
+endif()
+if(failures)
+  list(JOIN failures "\n  " text)
+  message(FATAL_ERROR "not at version ${VERSION}:\n  ${text}")
+endif()
