@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Validates zorvi-check's SARIF logs with Microsoft's SARIF Multitool: the SARIF 2.1.0 JSON schema
-# and the specification's rules (SARIF1004 on URIs among them). Logs of a tree with errors of
+# and SARIF's own rules (SARIF1004 on URIs among them). Logs of a tree with errors of
 # every kind, relative and absolute paths, fixes and an unreadable file.
 # Usage: validate_sarif.sh ZORVI_CHECK MULTITOOL
 set -euo pipefail
