@@ -7,17 +7,12 @@
 #include <vector>
 
 #include "zorvi/zorvi.h"
+#include "zorvi/zorvi.hpp"
 
 namespace zorvi::library {
 
-// A suggested edit with its own texts.
-struct Fix {
-  std::size_t offset = 0;
-  std::size_t end_offset = 0;
-  std::string replacement;
-  std::string description;
-  bool preferred = false;
-};
+// A suggested edit with its own texts: the C++ API's own type, so that there is one.
+using Fix = zorvi::Fix;
 
 // A diagnostic with its own texts; view() gives the C struct that points into them.
 struct Diagnostic {

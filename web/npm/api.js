@@ -386,11 +386,24 @@ function walk(text, options = {}) {
       if (module._zorvi_wasm_walk_status(handle) === 0) return { ok: true, nodes, diagnostics: [] };
       const failure = module._zorvi_wasm_walk_failure(handle);
       if (!failure) throw new Error('zorvi: out of memory');
-      // A walk that recovers meets the errors that check finds: it resumes at the same lines.
-      const diagnostics = options.recover
-        ? checkIn(module, pointer, length, flags, 0).diagnostics
-        : [readDiagnostic(module, failure)];
-      return { ok: false, nodes, diagnostics };
+      if (!options.recover) return { ok: false, nodes, diagnostics: [readDiagnostic(module, failure)] };
+      // A walk that recovers meets the errors that check finds, since it resumes at the same
+      // lines. Finding them all is a second pass over the text: for a string, which cannot
+      // change, it is made only for a caller who reads them (a highlighter wants the nodes alone).
+      if (typeof text !== 'string') {
+        return { ok: false, nodes, diagnostics: checkIn(module, pointer, length, flags, 0).diagnostics };
+      }
+      const result = { ok: false, nodes };
+      Object.defineProperty(result, 'diagnostics', {
+        enumerable: true,
+        configurable: true,
+        get() {
+          const { diagnostics } = check(text, { maxErrors: 0 });
+          Object.defineProperty(result, 'diagnostics', { value: diagnostics, enumerable: true, writable: true });
+          return diagnostics;
+        },
+      });
+      return result;
     } finally {
       module._zorvi_wasm_walk_free(handle);
     }

@@ -103,7 +103,7 @@ export interface WalkResult {
   ok: boolean;
   /** Every node in the order it is entered: parents before their children, in source order. */
   nodes: WalkNode[];
-  /** The first error; with `recover`, every error met. */
+  /** The first error; with `recover`, every error met (found when first read). */
   diagnostics: Diagnostic[];
 }
 
