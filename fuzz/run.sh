@@ -57,7 +57,8 @@ for harness in "${harnesses[@]}"; do
   status=0
   "$build/fuzz/zorvi_fuzz_$harness" "${options[@]}" "$work/$harness/corpus" >"$work/$harness/log" 2>&1 ||
     status=$?
-  runs=$(grep -o 'Done [0-9]* runs' "$work/$harness/log" | tail -n 1 | cut -d' ' -f2)
+  # A harness that stops on a finding prints no count; that must not end the script unheard.
+  runs=$(grep -o 'Done [0-9]* runs' "$work/$harness/log" | tail -n 1 | cut -d' ' -f2 || true)
   findings=$(find "$work/$harness/artifacts" -type f ! -name 'slow-unit-*' | wc -l)
 
   if [[ $status -ne 0 || $findings -ne 0 ]]; then
