@@ -1,6 +1,8 @@
 // The npm package's speed in Node.js, side by side in one run: against the native library (the
-// release build's compile_bench, run between the package's rounds), and against marked and
-// markdown-it on the same document in CommonMark, alternating in this one process.
+// release build's compile_bench, run between the package's rounds), and then against marked and
+// markdown-it on the same document in CommonMark, alternating in this one process. The rounds
+// against native come first: the Markdown compilers leave a heap of hundreds of megabytes, which
+// makes every later collection slower, the package's included.
 //   node bench/npm_speed.mjs [--mb N] [--rounds R] [--package LABEL=DIR]...
 // Needs build/release (compile_bench), build/web (the package) and web/node_modules (npm ci).
 import { execFileSync } from 'node:child_process';
@@ -86,26 +88,32 @@ const markdownTimes = { marked: [], 'markdown-it': [] };
 for (let round = 0; round < rounds; round++) {
   const native = nativeMegabytesPerSecond();
   speeds.native.push(native);
-  const zorviTimes = {};
-  for (const { label, zorvi } of packages) {
-    const ms = timeCall(() => zorvi.compile(source, { unsafe: true }));
-    zorviTimes[label] = ms;
-    speeds[label].push(megabytesPerSecond(sourceBytes.length, ms));
-    speeds[`${label} bytes`].push(megabytesPerSecond(sourceBytes.length,
-      timeCall(() => zorvi.compile(sourceBytes, { unsafe: true }))));
-    if (zorvi.compileToBytes) {
-      speeds[`${label} to bytes`].push(megabytesPerSecond(sourceBytes.length,
-        timeCall(() => zorvi.compileToBytes(sourceBytes, { unsafe: true }))));
-    }
-    ratios[label].push(megabytesPerSecond(sourceBytes.length, ms) / native);
+  // The call timed first after the native run is the slowest of a round, so each round starts
+  // with the next form.
+  const forms = packages.flatMap(({ label, zorvi }) => [
+    [label, () => zorvi.compile(source, { unsafe: true })],
+    [`${label} bytes`, () => zorvi.compile(sourceBytes, { unsafe: true })],
+    ...(zorvi.compileToBytes ? [[`${label} to bytes`, () => zorvi.compileToBytes(sourceBytes, { unsafe: true })]] : []),
+  ]);
+  for (let index = 0; index < forms.length; index++) {
+    const [key, call] = forms[(round + index) % forms.length];
+    speeds[key].push(megabytesPerSecond(sourceBytes.length, timeCall(call)));
   }
+  for (const { label } of packages) ratios[label].push(speeds[label].at(-1) / native);
+}
+
+const zorviAmongMarkdown = {};
+for (const { label } of packages) zorviAmongMarkdown[label] = [];
+for (let round = 0; round < rounds; round++) {
   const markedMs = timeCall(() => marked.parse(markdown));
   const markdownItMs = timeCall(() => markdownIt.render(markdown));
   markdownTimes.marked.push(markedMs);
   markdownTimes['markdown-it'].push(markdownItMs);
-  for (const { label } of packages) {
-    versusMarkdown[label].marked.push(markedMs / zorviTimes[label]);
-    versusMarkdown[label]['markdown-it'].push(markdownItMs / zorviTimes[label]);
+  for (const { label, zorvi } of packages) {
+    const ms = timeCall(() => zorvi.compile(source, { unsafe: true }));
+    zorviAmongMarkdown[label].push(ms);
+    versusMarkdown[label].marked.push(markedMs / ms);
+    versusMarkdown[label]['markdown-it'].push(markdownItMs / ms);
   }
 }
 
@@ -128,6 +136,9 @@ console.log('');
 console.log(`Against Markdown compilers on the same document in CommonMark (${(markdown.length / (1 << 20)).toFixed(1)} MiB), in this process:`);
 console.log('| compiler | time | the npm package\'s speed × |');
 console.log('|---|---|---|');
+for (const { label } of packages) {
+  console.log(`| ${label}: compile(string) → string | ${median(zorviAmongMarkdown[label]).toFixed(0)} ms | 1 |`);
+}
 for (const name of ['marked', 'markdown-it']) {
   const cells = packages.map(({ label }) => `${label} ${median(versusMarkdown[label][name]).toFixed(1)}`);
   console.log(`| ${name} | ${median(markdownTimes[name]).toFixed(0)} ms | ${cells.join(', ')} |`);
