@@ -1,7 +1,10 @@
-// zorvi_walk: two passes of the parser over the source. The first records where every
-// statement, list item and span ends, in the order they open; the second hands each node,
-// complete with its range, to the callbacks. Open nodes live on explicit stacks of one word a
-// level, so a walk costs a few words a level of nesting and no depth reaches the call stack.
+// zorvi_walk. A walk parses the source once and hands each statement's nodes to the callbacks
+// when the statement ends, when every node in it, complete with its range, is known. A statement
+// too large to keep whole, such as one nested a million levels deep, sends the walk to two passes
+// of the parser over the source: the first records where every statement, list item and span
+// ends, in the order they open; the second hands each node to the callbacks as it opens. Open
+// nodes then live on explicit stacks of one word a level, so a walk costs a few words a level of
+// nesting and no depth reaches the call stack.
 #include <cstdint>
 #include <deque>
 #include <new>
@@ -149,6 +152,42 @@ class Placement {
   std::size_t content_end_ = 0;
 };
 
+// The callbacks and what they have said so far, shared by both ways of walking.
+class Callbacks {
+ public:
+  Callbacks(const zorvi_walker& walker, void* userdata) : walker_(walker), userdata_(userdata) {}
+
+  bool stopped() const { return stopped_; }
+  const bool* stop_flag() const { return &stopped_; }
+  // The value of the callback that stopped the walk, or 0.
+  int status() const { return status_; }
+  // Stops the walk after an exception, with no more callbacks but the leaves.
+  void stop() { stopped_ = true; }
+
+  void enter(const zorvi_node& node) {
+    if (stopped_ || !walker_.enter) return;
+    stop_on(walker_.enter(&node, userdata_));
+  }
+  void leave(const zorvi_node& node) {
+    if (!walker_.leave) return;
+    const int answer = walker_.leave(&node, userdata_);
+    // Nodes left after the walk stopped are left all the same, and their answer is moot.
+    if (!stopped_) stop_on(answer);
+  }
+
+ private:
+  void stop_on(int answer) {
+    if (answer == 0) return;
+    status_ = answer;
+    stopped_ = true;  // the parser stops after the statement under way
+  }
+
+  const zorvi_walker& walker_;
+  void* userdata_;
+  int status_ = 0;
+  bool stopped_ = false;
+};
+
 // The ends of every statement, list item and span, in the order they open. While a node is
 // open its slot holds the slot of the node around it, so measuring needs no stack of its own;
 // slots come in blocks, so the list never holds more than a block of room beyond its nodes.
@@ -205,31 +244,34 @@ class MeasureSink final : public zorvi::core::DocumentSink, public zorvi::librar
   std::size_t deepest_ = 0;
 };
 
-// The second pass: hands each node to the walker. The statement under way is kept whole; each
-// open span or list item is one word, its begin and kind, and its end is worked out again when
-// it closes. Once a callback stops the walk, the statement under way is parsed to its end unseen,
-// and each node entered is left as it closes, so it is left with the range it was entered with.
+// The second pass: hands each node to the walker, past the statements a one-pass walk already
+// handed over. The statement under way is kept whole; each open span or list item is one word,
+// its begin and kind, and its end is worked out again when it closes. Once a callback stops the
+// walk, the statement under way is parsed to its end unseen, and each node entered is left as it
+// closes, so it is left with the range it was entered with.
 class WalkSink final : public zorvi::core::DocumentSink, public zorvi::library::RunObserver {
  public:
-  WalkSink(std::string_view source, const Ends& ends, std::size_t deepest,
-           const zorvi_walker& walker, void* userdata)
-      : place_(source), ends_(ends), deepest_(deepest), walker_(walker), userdata_(userdata) {
+  WalkSink(std::string_view source, const Ends& ends, std::size_t deepest, Callbacks& callbacks,
+           std::size_t statements_walked)
+      : place_(source),
+        ends_(ends),
+        deepest_(deepest),
+        callbacks_(callbacks),
+        statements_to_pass_(statements_walked) {
     open_.reserve(deepest);
   }
 
   // The parser makes room for this many open spans and list items before it starts.
   std::size_t nesting_depth() const { return deepest_; }
-  // The value of the callback that stopped the walk, or 0.
-  int status() const { return status_; }
 
   void opened(const TokenCursor& cursor) override { place_.opened(cursor); }
-  const bool* stop_flag() const override { return &stopped_; }
+  const bool* stop_flag() const override { return callbacks_.stop_flag(); }
   void failed(std::size_t) override { leave_open(place_.content_end()); }
 
   // After an exception: every node still open is left, ending where the walk broke off, and
   // nothing is called after that. Callbacks that throw again are not heard.
   void abandon() {
-    stopped_ = true;
+    callbacks_.stop();
     try {
       if (leaf_open_) {
         leaf_open_ = false;
@@ -241,6 +283,8 @@ class WalkSink final : public zorvi::core::DocumentSink, public zorvi::library::
   }
 
   void open_statement(StatementKind kind, std::uint64_t heading_level) override {
+    passing_ = statements_to_pass_ > 0;
+    if (passing_) --statements_to_pass_;
     statement_ = place_.statement(kind, heading_level);
     statement_.end = next_end();
     in_statement_ = true;
@@ -253,7 +297,7 @@ class WalkSink final : public zorvi::core::DocumentSink, public zorvi::library::
   }
   void open_container(ContainerKind kind) override {
     const std::size_t begin = place_.container_begin();
-    if (stopped_) {
+    if (callbacks_.stopped()) {
       ++unseen_;
       return;
     }
@@ -309,34 +353,27 @@ class WalkSink final : public zorvi::core::DocumentSink, public zorvi::library::
   // The leaf is kept while it is entered, so that a callback that throws there still sees it
   // left.
   void leaf(const zorvi_node& node) {
-    if (stopped_) return;
+    if (callbacks_.stopped()) return;
     leaf_ = node;
     leaf_open_ = true;
     enter(leaf_);
     leaf_open_ = false;
     leave(leaf_);
   }
+  // The nodes of a statement already handed over are passed unseen.
   void enter(const zorvi_node& node) {
-    if (stopped_ || !walker_.enter) return;
-    stop_on(walker_.enter(&node, userdata_));
+    if (!passing_) callbacks_.enter(node);
   }
   void leave(const zorvi_node& node) {
-    if (!walker_.leave) return;
-    const int answer = walker_.leave(&node, userdata_);
-    // Nodes left after the walk stopped are left all the same, and their answer is moot.
-    if (!stopped_) stop_on(answer);
-  }
-  void stop_on(int answer) {
-    if (answer == 0) return;
-    status_ = answer;
-    stopped_ = true;  // the parser stops after the statement under way
+    if (!passing_) callbacks_.leave(node);
   }
 
   Placement place_;
   const Ends& ends_;
   std::size_t deepest_;
-  const zorvi_walker& walker_;
-  void* userdata_;
+  Callbacks& callbacks_;
+  std::size_t statements_to_pass_;
+  bool passing_ = false;
   zorvi_node statement_{};
   bool in_statement_ = false;
   zorvi_node leaf_{};
@@ -344,8 +381,141 @@ class WalkSink final : public zorvi::core::DocumentSink, public zorvi::library::
   std::vector<std::size_t> open_;  // begin << 2 | ContainerKind, innermost last
   std::size_t next_end_ = 0;
   std::size_t unseen_ = 0;  // spans and items opened after the walk stopped
-  int status_ = 0;
-  bool stopped_ = false;
+};
+
+// Thrown when a statement has more nodes than the one-pass walk keeps; the walk then starts again
+// in two passes, past the statements already walked.
+struct StatementTooLarge {};
+
+// The walk in one pass: the nodes of the statement under way are kept, in the order of their
+// callbacks, until it ends, and then handed over. Nothing is entered while the statement is
+// parsed, so an error or an exception there leaves nothing to leave.
+class OnePassSink final : public zorvi::core::DocumentSink, public zorvi::library::RunObserver {
+ public:
+  OnePassSink(std::string_view source, Callbacks& callbacks)
+      : place_(source), callbacks_(callbacks) {}
+
+  // The statements handed over whole, which a second walk passes unseen.
+  std::size_t statements_walked() const { return statements_walked_; }
+
+  void opened(const TokenCursor& cursor) override { place_.opened(cursor); }
+  const bool* stop_flag() const override { return callbacks_.stop_flag(); }
+  void failed(std::size_t) override {
+    if (open_.empty()) return;
+    const std::size_t end = place_.content_end();
+    while (!open_.empty()) close(end);
+    hand_over();
+  }
+
+  // After an exception: every node entered is left, and nothing is called after that.
+  // Callbacks that throw again are not heard.
+  void abandon() {
+    callbacks_.stop();
+    try {
+      if (leaf_open_) {
+        leaf_open_ = false;
+        callbacks_.leave(leaf_);
+      }
+      while (!entered_.empty()) {
+        const std::size_t opener = entered_.back();
+        entered_.pop_back();
+        callbacks_.leave(events_[opener].node);
+      }
+    } catch (...) {
+    }
+  }
+
+  void open_statement(StatementKind kind, std::uint64_t heading_level) override {
+    open(place_.statement(kind, heading_level));
+  }
+  void close_statement() override {
+    close(place_.closing_end());
+    hand_over();
+  }
+  void open_container(ContainerKind kind) override {
+    zorvi_node node = blank(node_kind(kind));
+    node.begin = place_.container_begin();
+    open(node);
+  }
+  void close_container() override { close(place_.closing_end()); }
+
+  void text(std::string_view text) override { keep(place_.text(text), Event::kLeaf); }
+  void code(std::string_view text) override { keep(place_.code(text), Event::kLeaf); }
+  void image(std::string_view alt, std::string_view source) override {
+    keep(place_.image(alt, source), Event::kLeaf);
+  }
+  void link(std::string_view alt, std::string_view text, std::string_view href) override {
+    keep(place_.link(alt, text, href), Event::kLeaf);
+  }
+
+ private:
+  // A node entered (its end filled in when it closes), left, or a leaf, entered and left at once.
+  // A leave names the event that entered its node.
+  struct Event {
+    enum Type : std::uint8_t { kEnter, kLeave, kLeaf };
+    zorvi_node node;
+    std::size_t opener;
+    Type type;
+    bool entered;  // for an enter: whether the callbacks were told, so its leave is owed
+  };
+  // About a megabyte and a half of events; a statement with more is walked in two passes.
+  static constexpr std::size_t kMostEvents = std::size_t{1} << 14;
+
+  void keep(const zorvi_node& node, Event::Type type, std::size_t opener = 0) {
+    if (events_.size() == kMostEvents) throw StatementTooLarge{};
+    events_.push_back(Event{node, opener, type, false});
+  }
+  void open(const zorvi_node& node) {
+    keep(node, Event::kEnter);
+    open_.push_back(events_.size() - 1);
+  }
+  void close(std::size_t end) {
+    const std::size_t opener = open_.back();
+    open_.pop_back();
+    events_[opener].node.end = end;
+    keep(events_[opener].node, Event::kLeave, opener);
+  }
+
+  // The statement's nodes to the callbacks. A node opened after a callback stopped the walk is
+  // never entered; one entered before is left all the same, with the range it was entered with.
+  void hand_over() {
+    entered_.reserve(events_.size());
+    for (Event& event : events_) {
+      switch (event.type) {
+        case Event::kEnter:
+          if (callbacks_.stopped()) break;
+          event.entered = true;
+          entered_.push_back(static_cast<std::size_t>(&event - events_.data()));
+          callbacks_.enter(event.node);
+          break;
+        case Event::kLeave:
+          if (!events_[event.opener].entered) break;
+          entered_.pop_back();
+          callbacks_.leave(events_[event.opener].node);
+          break;
+        case Event::kLeaf:
+          if (callbacks_.stopped()) break;
+          // Kept while it is entered, so that a callback that throws there still sees it left.
+          leaf_ = event.node;
+          leaf_open_ = true;
+          callbacks_.enter(leaf_);
+          leaf_open_ = false;
+          callbacks_.leave(leaf_);
+          break;
+      }
+    }
+    events_.clear();
+    ++statements_walked_;
+  }
+
+  Placement place_;
+  Callbacks& callbacks_;
+  std::vector<Event> events_;        // the statement under way's, kept and refilled
+  std::vector<std::size_t> open_;    // the events of the nodes still open, innermost last
+  std::vector<std::size_t> entered_;  // while handing over: the nodes entered and not yet left
+  zorvi_node leaf_{};
+  bool leaf_open_ = false;
+  std::size_t statements_walked_ = 0;
 };
 
 // What a stopping callback's value becomes: a positive one as it is, any other the one code
@@ -363,29 +533,50 @@ int zorvi_walk(const char* text, size_t length, unsigned options, const zorvi_wa
   if (walker->abi_version != ZORVI_WALKER_ABI_VERSION) return ZORVI_WALK_ABI_MISMATCH;
   const std::string_view source = zorvi::library::source_of(text, length);
   const std::size_t max_errors = (options & ZORVI_OPT_RECOVER) != 0 ? 0 : 1;
+  Callbacks callbacks(*walker, userdata);
+  const auto outcome_of = [&](zorvi::library::RunOutcome outcome) {
+    if (callbacks.status() != 0) return stop_status(callbacks.status());
+    if (outcome.diagnostics.empty()) return 0;
+    if (failure) *failure = zorvi::library::new_failure(std::move(outcome.diagnostics.front()));
+    return static_cast<int>(ZORVI_WALK_TEXT_ERROR);
+  };
+  std::size_t statements_walked = 0;
+  try {
+    OnePassSink one_pass(source, callbacks);
+    try {
+      return outcome_of(
+          zorvi::library::run_document(source, options, one_pass, max_errors, &one_pass));
+    } catch (const StatementTooLarge&) {
+      statements_walked = one_pass.statements_walked();
+    } catch (const std::bad_alloc&) {
+      one_pass.abandon();
+      return ZORVI_WALK_NO_MEMORY;
+    } catch (...) {
+      one_pass.abandon();
+      return ZORVI_WALK_STOPPED;  // a callback threw
+    }
+  } catch (...) {
+    return ZORVI_WALK_NO_MEMORY;  // after every node was left
+  }
+  // A statement too large to keep: the source is walked again in two passes.
   try {
     Ends ends;
     MeasureSink measure(source, ends);
     auto outcome = zorvi::library::run_document(source, options, measure, max_errors, &measure);
-    if (outcome.diagnostics.empty() || outcome.diagnostics.front().kind == ZORVI_ERROR_SYNTAX) {
-      WalkSink walk(source, ends, measure.deepest(), *walker, userdata);
-      try {
-        zorvi::library::run_document(source, options | ZORVI_OPT_VALID_UTF8, walk, max_errors,
-                                     &walk);
-      } catch (const std::bad_alloc&) {
-        walk.abandon();
-        return ZORVI_WALK_NO_MEMORY;
-      } catch (...) {
-        walk.abandon();
-        return ZORVI_WALK_STOPPED;  // a callback threw
-      }
-      if (walk.status() != 0) return stop_status(walk.status());
+    WalkSink walk(source, ends, measure.deepest(), callbacks, statements_walked);
+    try {
+      zorvi::library::run_document(source, options | ZORVI_OPT_VALID_UTF8, walk, max_errors,
+                                   &walk);
+    } catch (const std::bad_alloc&) {
+      walk.abandon();
+      return ZORVI_WALK_NO_MEMORY;
+    } catch (...) {
+      walk.abandon();
+      return ZORVI_WALK_STOPPED;  // a callback threw
     }
-    if (outcome.diagnostics.empty()) return 0;
-    if (failure) *failure = zorvi::library::new_failure(std::move(outcome.diagnostics.front()));
-    return ZORVI_WALK_TEXT_ERROR;
+    return outcome_of(std::move(outcome));
   } catch (...) {
-    return ZORVI_WALK_NO_MEMORY;  // before the walk began, or after every node was left
+    return ZORVI_WALK_NO_MEMORY;  // before the second walk began, or after every node was left
   }
 }
 

@@ -52,10 +52,18 @@ int count_leave(const zorvi_node*, void* data) {
   return 0;
 }
 
-TEST(WalkMemory, EveryFailingAllocationLeavesEveryEnteredNode) {
-  // Nesting, every leaf kind, and an error that recovery resumes after.
+// Nesting, every leaf kind, and an error that recovery resumes after; then the same after a
+// statement too large for the walk to keep, which it walks in two passes.
+std::string large_statement() {
+  std::string statement;
+  for (int span = 0; span < 6000; ++span) statement += "_x_ ";
+  return statement + "\n";
+}
+class WalkMemory : public testing::TestWithParam<std::string> {};
+
+TEST_P(WalkMemory, EveryFailingAllocationLeavesEveryEnteredNode) {
   const std::string source =
-      "<3 T\n_a *b ~c\n* d_ >($[a][s])< >(%[a][t][h])< <c>\n~ x ] y\n~~~z\n# c\n";
+      GetParam() + "<3 T\n_a *b ~c\n* d_ >($[a][s])< >(%[a][t][h])< <c>\n~ x ] y\n~~~z\n# c\n";
   const zorvi_walker walker{ZORVI_WALKER_ABI_VERSION, count_enter, count_leave};
   bool failed_mid_walk = false;
   for (long failing = 0;; ++failing) {
@@ -83,5 +91,10 @@ TEST(WalkMemory, EveryFailingAllocationLeavesEveryEnteredNode) {
   }
   EXPECT_TRUE(failed_mid_walk) << "some allocation fails after nodes were entered";
 }
+
+INSTANTIATE_TEST_SUITE_P(Sources, WalkMemory, testing::Values("", large_statement()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           return info.param.empty() ? "Small" : "AfterALargeStatement";
+                         });
 
 }  // namespace

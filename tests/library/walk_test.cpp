@@ -154,6 +154,35 @@ TEST(Walk, AMillionLevels) {
   EXPECT_EQ(counter.outermost_end, source.size());
 }
 
+// A statement with more nodes than the walk keeps sends it to two passes, which must go on from
+// the statement it had reached: the walk of the whole is the walks of its parts, in order.
+TEST(Walk, AStatementTooLargeToKeepIsWalkedFromWhereTheWalkWas) {
+  const std::string small = "a _b_ *c*\n\n~ d\n~ e *f*\n\n# note\n";
+  std::string large;
+  for (int span = 0; span < 8000; ++span) large += span % 2 ? "_x_ " : "*y* <z> ";
+  large += "\n\n";
+  std::vector<std::string> want = walk_events(small);
+  for (const std::string& part : {large, small}) {
+    const std::vector<std::string> events = walk_events(part);
+    want.insert(want.end(), events.begin(), events.end());
+  }
+  EXPECT_EQ(walk_events(small + large + small), want);
+
+  // Stopped inside it, the walk leaves every node it entered and stops there.
+  struct StopAtTheTenthCode {
+    int codes = 0, depth = 0;
+    bool enter(const zorvi::Node& node) {
+      ++depth;
+      return node.kind != zorvi::NodeKind::code || ++codes < 10;
+    }
+    void leave(const zorvi::Node&) { --depth; }
+  } visitor;
+  const zorvi::Walked walked = zorvi::walk(small + large + small, visitor);
+  EXPECT_TRUE(walked.stopped);
+  EXPECT_EQ(visitor.depth, 0);
+  EXPECT_EQ(visitor.codes, 10);
+}
+
 TEST(Walk, ACallbackStopsItAndEveryEnteredNodeIsLeft) {
   const std::string source = "_a *b* c_\nnext\n";
   struct StopAtB {
