@@ -98,6 +98,26 @@ TEST(Utf8, BlockPathAgreesWithScalarPathAtEveryOffset) {
   }
 }
 
+// A stray continuation byte right where a block starts, after a sequence that ends the block
+// before: the block check must hand over to the scalar path at that sequence's lead, not at one
+// of its continuation bytes.
+TEST(Utf8, AStrayContinuationAfterASequenceThatEndsABlock) {
+  for (const std::string sequence : {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"}) {
+    for (const std::size_t boundary : {64, 128, 192}) {
+      for (const std::size_t strays : {1, 2, 4}) {
+        SCOPED_TRACE(std::to_string(sequence.size()) + "-byte sequence, " +
+                     std::to_string(strays) + " strays at " + std::to_string(boundary));
+        std::string bytes(boundary - sequence.size(), 'p');
+        bytes += sequence;
+        bytes += std::string(strays, '\xA8');
+        bytes += std::string(150, 'q');
+        EXPECT_EQ(first_invalid_utf8(bytes), boundary);
+        EXPECT_EQ(checked_utf8_prefix(bytes), checked_utf8_prefix_scalar(bytes));
+      }
+    }
+  }
+}
+
 TEST(Utf8, FindsOneBadByteAnywhereInLongAscii) {
   const std::string ascii(200, 'a');
   EXPECT_TRUE(is_valid_utf8(ascii));

@@ -141,22 +141,17 @@ alignas(32) constexpr std::uint8_t limit_entries[32] = {
     255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,      255,      255,
     255, 255, 255, 0xF0 - 1, 0xE0 - 1, 0xC0 - 1};
 
-// Where the scalar check goes on after the blocks before `block` were found right: the sequence
-// that `block` cuts starts at most three bytes earlier, and the block before it may itself hold
-// the fault that was found only now, so one more block back.
-std::size_t resume_before(const unsigned char* bytes, std::size_t size, std::size_t block) {
-  if (block == 0) return 0;
-  std::size_t start = block;
-  for (int step = 0; step < 3 && start < size && support::utf8::is_continuation(bytes[start]);
+// Where the scalar check goes on after the blocks before `block` were found right. The block
+// before `block` may itself hold the fault that was found only now (a sequence that its end
+// cuts), and the byte at `block` may be a stray continuation rather than the tail of a sequence,
+// so the check goes back a whole block, into bytes already found well-formed, and from there to
+// the lead of the sequence under way, at most three bytes earlier.
+std::size_t resume_before(const unsigned char* bytes, std::size_t block) {
+  if (block < 64) return 0;
+  std::size_t start = block - 64;
+  for (int step = 0; step < 3 && start > 0 && support::utf8::is_continuation(bytes[start]);
        ++step) {
     --start;
-  }
-  if (start >= 64) {
-    start -= 64;
-    for (int step = 0; step < 3 && start > 0 && support::utf8::is_continuation(bytes[start]);
-         ++step) {
-      --start;
-    }
   }
   return start;
 }
@@ -230,7 +225,7 @@ __attribute__((target("avx2"))) std::size_t avx2_checked_start(const unsigned ch
     if (!_mm256_testz_si256(error, error)) break;
     previous = second;
   }
-  return resume_before(bytes, size, block);
+  return resume_before(bytes, block);
 }
 
 #endif
@@ -291,7 +286,7 @@ std::size_t simd128_checked_start(const unsigned char* bytes, std::size_t size) 
     if (wasm_v128_any_true(error)) break;
     previous = d;
   }
-  return resume_before(bytes, size, block);
+  return resume_before(bytes, block);
 }
 
 #endif
