@@ -159,6 +159,14 @@ class Callbacks {
 
   bool stopped() const { return stopped_; }
   const bool* stop_flag() const { return &stopped_; }
+  const zorvi_walker& walker() const { return walker_; }
+  void* userdata() const { return userdata_; }
+  // Stops the walk with the value a callback answered, unless it is 0.
+  void stop_on(int answer) {
+    if (answer == 0) return;
+    status_ = answer;
+    stopped_ = true;  // the parser stops after the statement under way
+  }
   // The value of the callback that stopped the walk, or 0.
   int status() const { return status_; }
   // Stops the walk after an exception, with no more callbacks but the leaves.
@@ -176,12 +184,6 @@ class Callbacks {
   }
 
  private:
-  void stop_on(int answer) {
-    if (answer == 0) return;
-    status_ = answer;
-    stopped_ = true;  // the parser stops after the statement under way
-  }
-
   const zorvi_walker& walker_;
   void* userdata_;
   int status_ = 0;
@@ -387,7 +389,7 @@ class WalkSink final : public zorvi::core::DocumentSink, public zorvi::library::
 // in two passes, past the statements already walked.
 struct StatementTooLarge {};
 
-// The walk in one pass: the nodes of the statement under way are kept, in the order of their
+// The walk in one pass: the nodes of the statement under way are kept, with the order of their
 // callbacks, until it ends, and then handed over. Nothing is entered while the statement is
 // parsed, so an error or an exception there leaves nothing to leave.
 class OnePassSink final : public zorvi::core::DocumentSink, public zorvi::library::RunObserver {
@@ -411,15 +413,25 @@ class OnePassSink final : public zorvi::core::DocumentSink, public zorvi::librar
   // Callbacks that throw again are not heard.
   void abandon() {
     callbacks_.stop();
+    if (handing_at_ == kNone) return;  // nothing is entered while a statement is parsed
     try {
       if (leaf_open_) {
         leaf_open_ = false;
-        callbacks_.leave(leaf_);
+        callbacks_.leave(nodes_[order_[handing_at_] & kNodeBits]);
       }
-      while (!entered_.empty()) {
-        const std::size_t opener = entered_.back();
-        entered_.pop_back();
-        callbacks_.leave(events_[opener].node);
+      // The nodes entered and not left are found again from the callbacks made, on the stack
+      // that held the statement's open nodes, which had room for as many.
+      open_.clear();
+      for (std::size_t at = 0; at <= handing_at_; ++at) {
+        const std::size_t node = order_[at] & kNodeBits;
+        if (node >= first_unentered_) continue;
+        if ((order_[at] & ~kNodeBits) == kEnter) open_.push_back(node);
+        if ((order_[at] & ~kNodeBits) == kLeave) open_.pop_back();
+      }
+      while (!open_.empty()) {
+        const std::size_t node = open_.back();
+        open_.pop_back();
+        callbacks_.leave(nodes_[node]);
       }
     } catch (...) {
     }
@@ -439,82 +451,109 @@ class OnePassSink final : public zorvi::core::DocumentSink, public zorvi::librar
   }
   void close_container() override { close(place_.closing_end()); }
 
-  void text(std::string_view text) override { keep(place_.text(text), Event::kLeaf); }
-  void code(std::string_view text) override { keep(place_.code(text), Event::kLeaf); }
+  void text(std::string_view text) override { keep(place_.text(text), kLeaf); }
+  void code(std::string_view text) override { keep(place_.code(text), kLeaf); }
   void image(std::string_view alt, std::string_view source) override {
-    keep(place_.image(alt, source), Event::kLeaf);
+    keep(place_.image(alt, source), kLeaf);
   }
   void link(std::string_view alt, std::string_view text, std::string_view href) override {
-    keep(place_.link(alt, text, href), Event::kLeaf);
+    keep(place_.link(alt, text, href), kLeaf);
   }
 
  private:
-  // A node entered (its end filled in when it closes), left, or a leaf, entered and left at once.
-  // A leave names the event that entered its node.
-  struct Event {
-    enum Type : std::uint8_t { kEnter, kLeave, kLeaf };
-    zorvi_node node;
-    std::size_t opener;
-    Type type;
-    bool entered;  // for an enter: whether the callbacks were told, so its leave is owed
-  };
-  // About a megabyte and a half of events; a statement with more is walked in two passes.
-  static constexpr std::size_t kMostEvents = std::size_t{1} << 14;
+  // A callback in order_: the index of its node, with what it does to it in the top bits.
+  static constexpr std::uint32_t kEnter = 0;
+  static constexpr std::uint32_t kLeave = 1u << 30;
+  static constexpr std::uint32_t kLeaf = 2u << 30;  // entered and left at once
+  static constexpr std::uint32_t kNodeBits = kLeave - 1;
+  static constexpr std::size_t kNone = ~std::size_t{0};
+  // About a megabyte and a half of nodes; a statement with more is walked in two passes.
+  static constexpr std::size_t kMostCallbacks = std::size_t{1} << 14;
 
-  void keep(const zorvi_node& node, Event::Type type, std::size_t opener = 0) {
-    if (events_.size() == kMostEvents) throw StatementTooLarge{};
-    events_.push_back(Event{node, opener, type, false});
+  void keep(const zorvi_node& node, std::uint32_t callback) {
+    if (order_.size() == kMostCallbacks) throw StatementTooLarge{};
+    order_.push_back(static_cast<std::uint32_t>(nodes_.size()) | callback);
+    nodes_.push_back(node);
   }
   void open(const zorvi_node& node) {
-    keep(node, Event::kEnter);
-    open_.push_back(events_.size() - 1);
+    keep(node, kEnter);
+    open_.push_back(nodes_.size() - 1);
   }
   void close(std::size_t end) {
-    const std::size_t opener = open_.back();
+    if (order_.size() == kMostCallbacks) throw StatementTooLarge{};
+    const std::size_t node = open_.back();
     open_.pop_back();
-    events_[opener].node.end = end;
-    keep(events_[opener].node, Event::kLeave, opener);
+    nodes_[node].end = end;
+    order_.push_back(static_cast<std::uint32_t>(node) | kLeave);
   }
 
   // The statement's nodes to the callbacks. A node opened after a callback stopped the walk is
   // never entered; one entered before is left all the same, with the range it was entered with.
+  // Nodes are kept in the order they open, so those entered are the ones before the first that
+  // was not.
   void hand_over() {
-    entered_.reserve(events_.size());
-    for (Event& event : events_) {
-      switch (event.type) {
-        case Event::kEnter:
-          if (callbacks_.stopped()) break;
-          event.entered = true;
-          entered_.push_back(static_cast<std::size_t>(&event - events_.data()));
-          callbacks_.enter(event.node);
-          break;
-        case Event::kLeave:
-          if (!events_[event.opener].entered) break;
-          entered_.pop_back();
-          callbacks_.leave(events_[event.opener].node);
-          break;
-        case Event::kLeaf:
-          if (callbacks_.stopped()) break;
-          // Kept while it is entered, so that a callback that throws there still sees it left.
-          leaf_ = event.node;
-          leaf_open_ = true;
-          callbacks_.enter(leaf_);
-          leaf_open_ = false;
-          callbacks_.leave(leaf_);
-          break;
+    // The callbacks in locals: nothing they do can change them, which the compiler cannot know.
+    const auto enter = callbacks_.walker().enter;
+    const auto leave = callbacks_.walker().leave;
+    void* const userdata = callbacks_.userdata();
+    const std::uint32_t* const order = order_.data();
+    const zorvi_node* const nodes = nodes_.data();
+    const std::size_t count = order_.size();
+    first_unentered_ = kNone;
+    for (handing_at_ = 0; handing_at_ < count; ++handing_at_) {
+      const std::uint32_t callback = order[handing_at_];
+      const zorvi_node* const node = nodes + (callback & kNodeBits);
+      int answer = 0;
+      if (callback == (callback & kNodeBits)) {
+        if (enter) answer = enter(node, userdata);
+      } else if ((callback & ~kNodeBits) == kLeave) {
+        if (leave) answer = leave(node, userdata);
+      } else {
+        // A leaf; one that a callback throws at, or stops at, is still left.
+        leaf_open_ = true;
+        if (enter) answer = enter(node, userdata);
+        leaf_open_ = false;
+        if (leave) {
+          const int left = leave(node, userdata);
+          if (answer == 0) answer = left;
+        }
+      }
+      if (answer != 0) {
+        callbacks_.stop_on(answer);
+        break;
       }
     }
-    events_.clear();
+    if (handing_at_ < count) {
+      // Stopped: the nodes entered are those up to the last one entered, and only their leaves
+      // are still owed.
+      for (std::size_t at = handing_at_ + 1; at-- > 0;) {
+        if ((order_[at] & ~kNodeBits) != kLeave) {
+          first_unentered_ = (order_[at] & kNodeBits) + 1;
+          break;
+        }
+      }
+      while (++handing_at_ < count) {
+        const std::uint32_t callback = order_[handing_at_];
+        if ((callback & ~kNodeBits) == kLeave && (callback & kNodeBits) < first_unentered_) {
+          callbacks_.leave(nodes_[callback & kNodeBits]);
+        }
+      }
+    }
+    handing_at_ = kNone;
+    nodes_.clear();
+    order_.clear();
     ++statements_walked_;
   }
 
   Placement place_;
   Callbacks& callbacks_;
-  std::vector<Event> events_;        // the statement under way's, kept and refilled
-  std::vector<std::size_t> open_;    // the events of the nodes still open, innermost last
-  std::vector<std::size_t> entered_;  // while handing over: the nodes entered and not yet left
-  zorvi_node leaf_{};
-  bool leaf_open_ = false;
+  std::vector<zorvi_node> nodes_;      // the statement under way's, in the order they open
+  std::vector<std::uint32_t> order_;   // their callbacks, in turn
+  std::vector<std::size_t> open_;      // the nodes still open, innermost last
+  std::size_t handing_at_ = kNone;     // while handing over: the callback under way
+  std::size_t first_unentered_ = kNone;  // once the walk stopped: no node from this one on is
+                                         // entered
+  bool leaf_open_ = false;             // the leaf of that callback is entered, not yet left
   std::size_t statements_walked_ = 0;
 };
 
@@ -562,7 +601,9 @@ int zorvi_walk(const char* text, size_t length, unsigned options, const zorvi_wa
   try {
     Ends ends;
     MeasureSink measure(source, ends);
-    auto outcome = zorvi::library::run_document(source, options, measure, max_errors, &measure);
+    // The first walk checked the UTF-8 before it reached that statement.
+    auto outcome = zorvi::library::run_document(source, options | ZORVI_OPT_VALID_UTF8, measure,
+                                                max_errors, &measure);
     WalkSink walk(source, ends, measure.deepest(), callbacks, statements_walked);
     try {
       zorvi::library::run_document(source, options | ZORVI_OPT_VALID_UTF8, walk, max_errors,
