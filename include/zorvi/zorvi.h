@@ -192,8 +192,9 @@ typedef struct zorvi_walker {
   int (*enter)(const zorvi_node* node, void* userdata);
   /* Called when a node ends, children before their parents; may be NULL. Every entered node is
    * left, with the range it was entered with, also when an error or a callback ends the walk;
-   * when memory runs out or a callback throws, the nodes still open are left ending where the
-   * walk broke off. */
+   * when memory runs out or a callback throws, the nodes still open are left at once, with that
+   * range or, in a statement of more than about sixteen thousand nodes, ending where the walk
+   * broke off. */
   int (*leave)(const zorvi_node* node, void* userdata);
 } zorvi_walker;
 
