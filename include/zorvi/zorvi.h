@@ -193,8 +193,7 @@ typedef struct zorvi_walker {
   /* Called when a node ends, children before their parents; may be NULL. Every entered node is
    * left, with the range it was entered with, also when an error or a callback ends the walk;
    * when memory runs out or a callback throws, the nodes still open are left at once, with that
-   * range or, in a statement of more than about sixteen thousand nodes, ending where the walk
-   * broke off. */
+   * range or, in a statement of many thousands of nodes, ending where the walk broke off. */
   int (*leave)(const zorvi_node* node, void* userdata);
 } zorvi_walker;
 
