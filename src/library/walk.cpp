@@ -547,13 +547,13 @@ class OnePassSink final : public zorvi::core::DocumentSink, public zorvi::librar
 
   Placement place_;
   Callbacks& callbacks_;
-  std::vector<zorvi_node> nodes_;      // the statement under way's, in the order they open
-  std::vector<std::uint32_t> order_;   // their callbacks, in turn
-  std::vector<std::size_t> open_;      // the nodes still open, innermost last
-  std::size_t handing_at_ = kNone;     // while handing over: the callback under way
+  std::vector<zorvi_node> nodes_;        // the statement under way's, in the order they open
+  std::vector<std::uint32_t> order_;     // their callbacks, in turn
+  std::vector<std::size_t> open_;        // the nodes still open, innermost last
+  std::size_t handing_at_ = kNone;       // while handing over: the callback under way
   std::size_t first_unentered_ = kNone;  // once the walk stopped: no node from this one on is
                                          // entered
-  bool leaf_open_ = false;             // the leaf of that callback is entered, not yet left
+  bool leaf_open_ = false;               // the leaf of that callback is entered, not yet left
   std::size_t statements_walked_ = 0;
 };
 
@@ -579,21 +579,33 @@ int zorvi_walk(const char* text, size_t length, unsigned options, const zorvi_wa
     if (failure) *failure = zorvi::library::new_failure(std::move(outcome.diagnostics.front()));
     return static_cast<int>(ZORVI_WALK_TEXT_ERROR);
   };
-  std::size_t statements_walked = 0;
-  try {
-    OnePassSink one_pass(source, callbacks);
+  // A walk that runs out of memory, or whose callback throws, leaves every node it entered.
+  const auto guarded = [](auto& sink, auto&& walk) -> int {
     try {
-      return outcome_of(
-          zorvi::library::run_document(source, options, one_pass, max_errors, &one_pass));
-    } catch (const StatementTooLarge&) {
-      statements_walked = one_pass.statements_walked();
+      return walk();
     } catch (const std::bad_alloc&) {
-      one_pass.abandon();
+      sink.abandon();
       return ZORVI_WALK_NO_MEMORY;
     } catch (...) {
-      one_pass.abandon();
+      sink.abandon();
       return ZORVI_WALK_STOPPED;  // a callback threw
     }
+  };
+  std::size_t statements_walked = 0;
+  bool too_large = false;
+  try {
+    OnePassSink one_pass(source, callbacks);
+    const int walked = guarded(one_pass, [&] {
+      try {
+        return outcome_of(
+            zorvi::library::run_document(source, options, one_pass, max_errors, &one_pass));
+      } catch (const StatementTooLarge&) {
+        too_large = true;
+        statements_walked = one_pass.statements_walked();
+        return 0;
+      }
+    });
+    if (!too_large) return walked;
   } catch (...) {
     return ZORVI_WALK_NO_MEMORY;  // after every node was left
   }
@@ -605,17 +617,11 @@ int zorvi_walk(const char* text, size_t length, unsigned options, const zorvi_wa
     auto outcome = zorvi::library::run_document(source, options | ZORVI_OPT_VALID_UTF8, measure,
                                                 max_errors, &measure);
     WalkSink walk(source, ends, measure.deepest(), callbacks, statements_walked);
-    try {
-      zorvi::library::run_document(source, options | ZORVI_OPT_VALID_UTF8, walk, max_errors,
-                                   &walk);
-    } catch (const std::bad_alloc&) {
-      walk.abandon();
-      return ZORVI_WALK_NO_MEMORY;
-    } catch (...) {
-      walk.abandon();
-      return ZORVI_WALK_STOPPED;  // a callback threw
-    }
-    return outcome_of(std::move(outcome));
+    const int walked = guarded(walk, [&] {
+      zorvi::library::run_document(source, options | ZORVI_OPT_VALID_UTF8, walk, max_errors, &walk);
+      return 0;
+    });
+    return walked != 0 ? walked : outcome_of(std::move(outcome));
   } catch (...) {
     return ZORVI_WALK_NO_MEMORY;  // before the second walk began, or after every node was left
   }

@@ -72,8 +72,8 @@ TEST_P(WalkMemory, EveryFailingAllocationLeavesEveryEnteredNode) {
     allocations_until_failure = failing;
     allocation_failed = false;
     zorvi_result* failure = nullptr;
-    const int status = zorvi_walk(source.data(), source.size(), ZORVI_OPT_RECOVER, &walker,
-                                  &counts, &failure);
+    const int status =
+        zorvi_walk(source.data(), source.size(), ZORVI_OPT_RECOVER, &walker, &counts, &failure);
     allocations_until_failure = -1;
     const bool ran_out = allocation_failed;
     EXPECT_EQ(counts.left, counts.entered);

@@ -105,8 +105,8 @@ TEST(Utf8, AStrayContinuationAfterASequenceThatEndsABlock) {
   for (const std::string sequence : {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"}) {
     for (const std::size_t boundary : {64, 128, 192}) {
       for (const std::size_t strays : {1, 2, 4}) {
-        SCOPED_TRACE(std::to_string(sequence.size()) + "-byte sequence, " +
-                     std::to_string(strays) + " strays at " + std::to_string(boundary));
+        SCOPED_TRACE(std::to_string(sequence.size()) + "-byte sequence, " + std::to_string(strays) +
+                     " strays at " + std::to_string(boundary));
         std::string bytes(boundary - sequence.size(), 'p');
         bytes += sequence;
         bytes += std::string(strays, '\xA8');
