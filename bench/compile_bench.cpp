@@ -1,6 +1,7 @@
 // Throughput on documents given on the command line, in bytes of source a second: the core's
 // compile and the library's zorvi_compile, each for the format's own output and for safe
-// output, zorvi_check and zorvi_walk (a walker that counts nodes).
+// output, zorvi_check and zorvi_walk (a walker that counts the nodes it enters, and one that
+// also counts those it leaves).
 // Usage: compile_bench DOC.zv... [benchmark flags]. A document with a DOC.zv.expected.html
 // beside it is first checked byte for byte, so no figure comes from a wrong compiler.
 #include <benchmark/benchmark.h>
@@ -55,8 +56,8 @@ int count_node(const zorvi_node*, void* userdata) {
   return 0;
 }
 
-void library_walk(benchmark::State& state, const std::string& source) {
-  const zorvi_walker walker{ZORVI_WALKER_ABI_VERSION, count_node, nullptr};
+void library_walk(benchmark::State& state, const std::string& source, bool leaving) {
+  const zorvi_walker walker{ZORVI_WALKER_ABI_VERSION, count_node, leaving ? count_node : nullptr};
   for (auto _ : state) {
     std::size_t nodes = 0;
     benchmark::DoNotOptimize(zorvi_walk(source.data(), source.size(), 0, &walker, &nodes, nullptr));
@@ -97,12 +98,13 @@ int main(int argc, char** argv) {
     unsafe_names.push_back("compile/" + name);
     safe_names.push_back("compile_safe/" + name);
     for (const char* call :
-         {"zorvi_compile_unsafe/", "zorvi_compile_safe/", "zorvi_check/", "zorvi_walk/"}) {
+         {"zorvi_compile_unsafe/", "zorvi_compile_safe/", "zorvi_check/", "zorvi_walk/",
+          "zorvi_walk_leaving/"}) {
       library_names.push_back(call + name);
     }
   }
   for (std::size_t i = 0; i < sources.size(); ++i) {
-    const std::string* library_name = &library_names[4 * i];
+    const std::string* library_name = &library_names[5 * i];
     benchmark::RegisterBenchmark(library_name[0].c_str(), library_compile, sources[i],
                                  ZORVI_OPT_UNSAFE)
         ->Unit(benchmark::kMillisecond);
@@ -110,7 +112,9 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(library_name[2].c_str(), library_check, sources[i])
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(library_name[3].c_str(), library_walk, sources[i])
+    benchmark::RegisterBenchmark(library_name[3].c_str(), library_walk, sources[i], false)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(library_name[4].c_str(), library_walk, sources[i], true)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(unsafe_names[i].c_str(), compile_document, sources[i],
                                  zorvi::core::Output::unsafe)

@@ -49,10 +49,9 @@ zorvi_node_kind node_kind(ContainerKind kind) {
   return ZORVI_NODE_LIST_ITEM;
 }
 
-zorvi_node blank(zorvi_node_kind kind) {
-  zorvi_node node{};
+void reset(zorvi_node& node, zorvi_node_kind kind) {
+  node = zorvi_node{};
   node.kind = kind;
-  return node;
 }
 
 // Where the nodes lie, worked out alike in both passes from the parser's reports and the
@@ -65,8 +64,10 @@ class Placement {
 
   void opened(const TokenCursor& cursor) { cursor_ = &cursor; }
 
-  zorvi_node statement(StatementKind kind, std::uint64_t heading_level) {
-    zorvi_node node = blank(node_kind(kind));
+  // Each node is filled in where it is kept: one copied there would be read back wider than
+  // it was written, which stalls the store.
+  void statement(zorvi_node& node, StatementKind kind, std::uint64_t heading_level) {
+    reset(node, node_kind(kind));
     if (kind == StatementKind::Heading) {
       node.heading_level = heading_level;
       // The markers just read, one right after the other.
@@ -85,7 +86,6 @@ class Placement {
       node.begin = cursor_->mark();
       content_end_ = node.begin;
     }
-    return node;
   }
   // A span or list item whose marker was just read.
   std::size_t container_begin() {
@@ -106,45 +106,43 @@ class Placement {
   // left the run.
   std::size_t content_end() const { return content_end_; }
 
-  zorvi_node text(std::string_view text) {
-    zorvi_node node = blank(ZORVI_NODE_TEXT);
+  void text(zorvi_node& node, std::string_view text) {
+    reset(node, ZORVI_NODE_TEXT);
     node.text = span(text);
-    return leaf(node, node.text.offset, node.text.offset + node.text.length);
+    leaf(node, node.text.offset, node.text.offset + node.text.length);
   }
-  zorvi_node code(std::string_view text) {
-    zorvi_node node = blank(ZORVI_NODE_CODE);
+  void code(zorvi_node& node, std::string_view text) {
+    reset(node, ZORVI_NODE_CODE);
     node.text = span(text);
-    return leaf(
-        node, node.text.offset - grammar::bytes_before_texts(grammar::kCodePattern),
-        node.text.offset + node.text.length + grammar::bytes_after_texts(grammar::kCodePattern));
+    leaf(node, node.text.offset - grammar::bytes_before_texts(grammar::kCodePattern),
+         node.text.offset + node.text.length + grammar::bytes_after_texts(grammar::kCodePattern));
   }
-  zorvi_node image(std::string_view alt, std::string_view source) {
-    zorvi_node node = blank(ZORVI_NODE_IMAGE);
+  void image(zorvi_node& node, std::string_view alt, std::string_view source) {
+    reset(node, ZORVI_NODE_IMAGE);
     node.alt = span(alt);
     node.target = span(source);
-    return leaf(node, node.alt.offset - grammar::bytes_before_texts(grammar::kImagePattern),
-                node.target.offset + node.target.length +
-                    grammar::bytes_after_texts(grammar::kImagePattern));
+    leaf(node, node.alt.offset - grammar::bytes_before_texts(grammar::kImagePattern),
+         node.target.offset + node.target.length +
+             grammar::bytes_after_texts(grammar::kImagePattern));
   }
-  zorvi_node link(std::string_view alt, std::string_view text, std::string_view href) {
-    zorvi_node node = blank(ZORVI_NODE_LINK);
+  void link(zorvi_node& node, std::string_view alt, std::string_view text, std::string_view href) {
+    reset(node, ZORVI_NODE_LINK);
     node.alt = span(alt);
     node.text = span(text);
     node.target = span(href);
-    return leaf(node, node.alt.offset - grammar::bytes_before_texts(grammar::kLinkPattern),
-                node.target.offset + node.target.length +
-                    grammar::bytes_after_texts(grammar::kLinkPattern));
+    leaf(node, node.alt.offset - grammar::bytes_before_texts(grammar::kLinkPattern),
+         node.target.offset + node.target.length +
+             grammar::bytes_after_texts(grammar::kLinkPattern));
   }
 
  private:
   zorvi_span span(std::string_view text) const {
     return zorvi_span{static_cast<std::size_t>(text.data() - source_.data()), text.size()};
   }
-  zorvi_node leaf(zorvi_node node, std::size_t begin, std::size_t end) {
+  void leaf(zorvi_node& node, std::size_t begin, std::size_t end) {
     node.begin = begin;
     node.end = end;
     content_end_ = end;
-    return node;
   }
 
   std::string_view source_;
@@ -210,7 +208,7 @@ class MeasureSink final : public zorvi::core::DocumentSink, public zorvi::librar
   }
 
   void open_statement(StatementKind kind, std::uint64_t heading_level) override {
-    place_.statement(kind, heading_level);
+    place_.statement(scratch_, kind, heading_level);
     open();
   }
   void close_statement() override { close(place_.closing_end()); }
@@ -219,11 +217,13 @@ class MeasureSink final : public zorvi::core::DocumentSink, public zorvi::librar
     open();
   }
   void close_container() override { close(place_.closing_end()); }
-  void text(std::string_view text) override { place_.text(text); }
-  void code(std::string_view text) override { place_.code(text); }
-  void image(std::string_view alt, std::string_view source) override { place_.image(alt, source); }
+  void text(std::string_view text) override { place_.text(scratch_, text); }
+  void code(std::string_view text) override { place_.code(scratch_, text); }
+  void image(std::string_view alt, std::string_view source) override {
+    place_.image(scratch_, alt, source);
+  }
   void link(std::string_view alt, std::string_view text, std::string_view href) override {
-    place_.link(alt, text, href);
+    place_.link(scratch_, alt, text, href);
   }
 
  private:
@@ -240,6 +240,7 @@ class MeasureSink final : public zorvi::core::DocumentSink, public zorvi::librar
   }
 
   Placement place_;
+  zorvi_node scratch_{};  // where the placement puts each node; only the ends are kept
   Ends& ends_;
   std::size_t innermost_ = kNoSlot;
   std::size_t depth_ = 0;
@@ -287,7 +288,7 @@ class WalkSink final : public zorvi::core::DocumentSink, public zorvi::library::
   void open_statement(StatementKind kind, std::uint64_t heading_level) override {
     passing_ = statements_to_pass_ > 0;
     if (passing_) --statements_to_pass_;
-    statement_ = place_.statement(kind, heading_level);
+    place_.statement(statement_, kind, heading_level);
     statement_.end = next_end();
     in_statement_ = true;
     enter(statement_);
@@ -320,18 +321,27 @@ class WalkSink final : public zorvi::core::DocumentSink, public zorvi::library::
     leave(node);
   }
 
-  void text(std::string_view text) override { leaf(place_.text(text)); }
-  void code(std::string_view text) override { leaf(place_.code(text)); }
+  void text(std::string_view text) override {
+    place_.text(leaf_, text);
+    hand_leaf();
+  }
+  void code(std::string_view text) override {
+    place_.code(leaf_, text);
+    hand_leaf();
+  }
   void image(std::string_view alt, std::string_view source) override {
-    leaf(place_.image(alt, source));
+    place_.image(leaf_, alt, source);
+    hand_leaf();
   }
   void link(std::string_view alt, std::string_view text, std::string_view href) override {
-    leaf(place_.link(alt, text, href));
+    place_.link(leaf_, alt, text, href);
+    hand_leaf();
   }
 
  private:
   static zorvi_node container(std::size_t word) {
-    zorvi_node node = blank(node_kind(static_cast<ContainerKind>(word & 3)));
+    zorvi_node node;
+    reset(node, node_kind(static_cast<ContainerKind>(word & 3)));
     node.begin = word >> 2;
     return node;
   }
@@ -352,11 +362,10 @@ class WalkSink final : public zorvi::core::DocumentSink, public zorvi::library::
     }
   }
 
-  // The leaf is kept while it is entered, so that a callback that throws there still sees it
-  // left.
-  void leaf(const zorvi_node& node) {
+  // The leaf just placed in leaf_, which keeps it while it is entered, so that a callback that
+  // throws there still sees it left.
+  void hand_leaf() {
     if (callbacks_.stopped()) return;
-    leaf_ = node;
     leaf_open_ = true;
     enter(leaf_);
     leaf_open_ = false;
@@ -389,13 +398,15 @@ class WalkSink final : public zorvi::core::DocumentSink, public zorvi::library::
 // in two passes, past the statements already walked.
 struct StatementTooLarge {};
 
-// The walk in one pass: the nodes of the statement under way are kept, with the order of their
-// callbacks, until it ends, and then handed over. Nothing is entered while the statement is
-// parsed, so an error or an exception there leaves nothing to leave.
+// The walk in one pass: the callbacks of the statement under way are kept, in the order they are
+// to be made, until it ends, and then made. Nothing is entered while the statement is parsed, so
+// an error or an exception there leaves nothing to leave.
 class OnePassSink final : public zorvi::core::DocumentSink, public zorvi::library::RunObserver {
  public:
   OnePassSink(std::string_view source, Callbacks& callbacks)
-      : place_(source), callbacks_(callbacks) {}
+      : place_(source),
+        callbacks_(callbacks),
+        leaves_(callbacks.walker().leave != nullptr || callbacks.walker().enter == nullptr) {}
 
   // The statements handed over whole, which a second walk passes unseen.
   std::size_t statements_walked() const { return statements_walked_; }
@@ -403,9 +414,9 @@ class OnePassSink final : public zorvi::core::DocumentSink, public zorvi::librar
   void opened(const TokenCursor& cursor) override { place_.opened(cursor); }
   const bool* stop_flag() const override { return callbacks_.stop_flag(); }
   void failed(std::size_t) override {
-    if (open_.empty()) return;
+    if (innermost_ == kNone) return;
     const std::size_t end = place_.content_end();
-    while (!open_.empty()) close(end);
+    while (innermost_ != kNone) close(end);
     hand_over();
   }
 
@@ -413,147 +424,187 @@ class OnePassSink final : public zorvi::core::DocumentSink, public zorvi::librar
   // Callbacks that throw again are not heard.
   void abandon() {
     callbacks_.stop();
-    if (handing_at_ == kNone) return;  // nothing is entered while a statement is parsed
+    // Nothing is entered while a statement is parsed, and a walker that only enters has nothing
+    // to leave.
+    if (handing_at_ == kNotHanding || !leaves_) return;
     try {
       if (leaf_open_) {
         leaf_open_ = false;
-        callbacks_.leave(nodes_[order_[handing_at_] & kNodeBits]);
+        callbacks_.leave(kept_[handing_at_].node);
       }
-      // The nodes entered and not left are found again from the callbacks made, on the stack
-      // that held the statement's open nodes, which had room for as many.
-      open_.clear();
+      // The innermost node entered and not yet left, found again from the callbacks made; the
+      // nodes around it follow from it, each record naming the one around its node.
+      std::uint32_t innermost = kNone;
       for (std::size_t at = 0; at <= handing_at_; ++at) {
-        const std::size_t node = order_[at] & kNodeBits;
-        if (node >= first_unentered_) continue;
-        if ((order_[at] & ~kNodeBits) == kEnter) open_.push_back(node);
-        if ((order_[at] & ~kNodeBits) == kLeave) open_.pop_back();
+        const Kept& kept = kept_[at];
+        if (kept.action == kEnter && at < first_unentered_) innermost = static_cast<std::uint32_t>(at);
+        if (kept.action == kLeave && kept.link < first_unentered_) innermost = kept_[kept.link].link;
       }
-      while (!open_.empty()) {
-        const std::size_t node = open_.back();
-        open_.pop_back();
-        callbacks_.leave(nodes_[node]);
+      while (innermost != kNone) {
+        const Kept& kept = kept_[innermost];
+        innermost = kept.link;
+        callbacks_.leave(kept.node);
       }
     } catch (...) {
     }
   }
 
   void open_statement(StatementKind kind, std::uint64_t heading_level) override {
-    open(place_.statement(kind, heading_level));
+    place_.statement(open(), kind, heading_level);
   }
   void close_statement() override {
     close(place_.closing_end());
     hand_over();
   }
   void open_container(ContainerKind kind) override {
-    zorvi_node node = blank(node_kind(kind));
+    zorvi_node& node = open();
+    reset(node, node_kind(kind));
     node.begin = place_.container_begin();
-    open(node);
   }
   void close_container() override { close(place_.closing_end()); }
 
-  void text(std::string_view text) override { keep(place_.text(text), kLeaf); }
-  void code(std::string_view text) override { keep(place_.code(text), kLeaf); }
+  void text(std::string_view text) override { place_.text(next(kLeaf).node, text); }
+  void code(std::string_view text) override { place_.code(next(kLeaf).node, text); }
   void image(std::string_view alt, std::string_view source) override {
-    keep(place_.image(alt, source), kLeaf);
+    place_.image(next(kLeaf).node, alt, source);
   }
   void link(std::string_view alt, std::string_view text, std::string_view href) override {
-    keep(place_.link(alt, text, href), kLeaf);
+    place_.link(next(kLeaf).node, alt, text, href);
   }
 
  private:
-  // A callback in order_: the index of its node, with what it does to it in the top bits.
-  static constexpr std::uint32_t kEnter = 0;
-  static constexpr std::uint32_t kLeave = 1u << 30;
-  static constexpr std::uint32_t kLeaf = 2u << 30;  // entered and left at once
-  static constexpr std::uint32_t kNodeBits = kLeave - 1;
-  static constexpr std::size_t kNone = ~std::size_t{0};
-  // About a megabyte and a half of nodes; a statement with more is walked in two passes.
+  enum Action : std::uint32_t { kEnter, kLeave, kLeaf };  // a leaf is entered and left at once
+  static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+  static constexpr std::size_t kNotHanding = ~std::size_t{0};
+  // About a megabyte and a half of records; a statement with more is walked in two passes.
   static constexpr std::size_t kMostCallbacks = std::size_t{1} << 14;
 
-  void keep(const zorvi_node& node, std::uint32_t callback) {
-    if (order_.size() == kMostCallbacks) throw StatementTooLarge{};
-    order_.push_back(static_cast<std::uint32_t>(nodes_.size()) | callback);
-    nodes_.push_back(node);
+  // One callback. An enter's record holds the node, and in `link` the record of the node
+  // around it, so the nodes still open need no stack of their own; a leave's `link` is the
+  // record that entered its node, which also gets the node's end when it closes.
+  struct Kept {
+    zorvi_node node;
+    Action action;
+    std::uint32_t link;
+  };
+
+  // The next record. The records only grow, by doubling, up to the most a statement keeps.
+  Kept& next(Action action) {
+    if (count_ == room_) grow();
+    Kept& kept = kept_[count_++];
+    kept.action = action;
+    return kept;
   }
-  void open(const zorvi_node& node) {
-    keep(node, kEnter);
-    open_.push_back(nodes_.size() - 1);
+  [[gnu::noinline]] void grow() {
+    if (room_ == kMostCallbacks) throw StatementTooLarge{};
+    kept_.resize(room_ == 0 ? 64 : 2 * room_);
+    room_ = kept_.size();
+  }
+  // The node to fill in of a new open one.
+  zorvi_node& open() {
+    const auto at = static_cast<std::uint32_t>(count_);
+    Kept& kept = next(kEnter);
+    kept.link = innermost_;
+    innermost_ = at;
+    return kept.node;
   }
   void close(std::size_t end) {
-    if (order_.size() == kMostCallbacks) throw StatementTooLarge{};
-    const std::size_t node = open_.back();
-    open_.pop_back();
-    nodes_[node].end = end;
-    order_.push_back(static_cast<std::uint32_t>(node) | kLeave);
+    const std::uint32_t entered = innermost_;
+    if (!leaves_) {
+      kept_[entered].node.end = end;
+      innermost_ = kept_[entered].link;
+      return;
+    }
+    Kept& leave = next(kLeave);
+    Kept& opened = kept_[entered];
+    opened.node.end = end;
+    innermost_ = opened.link;
+    leave.link = entered;
   }
 
-  // The statement's nodes to the callbacks. A node opened after a callback stopped the walk is
-  // never entered; one entered before is left all the same, with the range it was entered with.
-  // Nodes are kept in the order they open, so those entered are the ones before the first that
-  // was not.
+  // The statement's callbacks. A node opened after a callback stopped the walk is never
+  // entered; one entered before is left all the same, with the range it was entered with.
   void hand_over() {
     // The callbacks in locals: nothing they do can change them, which the compiler cannot know.
     const auto enter = callbacks_.walker().enter;
     const auto leave = callbacks_.walker().leave;
     void* const userdata = callbacks_.userdata();
-    const std::uint32_t* const order = order_.data();
-    const zorvi_node* const nodes = nodes_.data();
-    const std::size_t count = order_.size();
-    first_unentered_ = kNone;
-    for (handing_at_ = 0; handing_at_ < count; ++handing_at_) {
-      const std::uint32_t callback = order[handing_at_];
-      const zorvi_node* const node = nodes + (callback & kNodeBits);
-      int answer = 0;
-      if (callback == (callback & kNodeBits)) {
-        if (enter) answer = enter(node, userdata);
-      } else if ((callback & ~kNodeBits) == kLeave) {
-        if (leave) answer = leave(node, userdata);
-      } else {
-        // A leaf; one that a callback throws at, or stops at, is still left.
-        leaf_open_ = true;
-        if (enter) answer = enter(node, userdata);
-        leaf_open_ = false;
-        if (leave) {
-          const int left = leave(node, userdata);
-          if (answer == 0) answer = left;
+    const Kept* const kept = kept_.data();
+    const std::size_t count = count_;
+    std::size_t at = 0;
+    bool leaf_open = false;
+    try {
+      if (!leaves_) {
+        // Only entering: there are no leaves, and a leaf is one call.
+        for (; at < count; ++at) {
+          if (const int answer = enter(&kept[at].node, userdata)) {
+            callbacks_.stop_on(answer);
+            break;
+          }
         }
       }
-      if (answer != 0) {
-        callbacks_.stop_on(answer);
-        break;
-      }
-    }
-    if (handing_at_ < count) {
-      // Stopped: the nodes entered are those up to the last one entered, and only their leaves
-      // are still owed.
-      for (std::size_t at = handing_at_ + 1; at-- > 0;) {
-        if ((order_[at] & ~kNodeBits) != kLeave) {
-          first_unentered_ = (order_[at] & kNodeBits) + 1;
+      for (; at < count && leaves_; ++at) {
+        const Kept& record = kept[at];
+        int answer = 0;
+        if (record.action == kEnter) {
+          if (enter) answer = enter(&record.node, userdata);
+        } else if (record.action == kLeave) {
+          if (leave) answer = leave(&kept[record.link].node, userdata);
+        } else {
+          // A leaf; one that a callback throws at, or stops at, is still left.
+          leaf_open = true;
+          if (enter) answer = enter(&record.node, userdata);
+          leaf_open = false;
+          if (leave) {
+            const int left = leave(&record.node, userdata);
+            if (answer == 0) answer = left;
+          }
+        }
+        if (answer != 0) {
+          callbacks_.stop_on(answer);
           break;
         }
       }
-      while (++handing_at_ < count) {
-        const std::uint32_t callback = order_[handing_at_];
-        if ((callback & ~kNodeBits) == kLeave && (callback & kNodeBits) < first_unentered_) {
-          callbacks_.leave(nodes_[callback & kNodeBits]);
-        }
+    } catch (...) {
+      // Where abandon() finds what was entered.
+      handing_at_ = at;
+      leaf_open_ = leaf_open;
+      throw;
+    }
+    if (at < count) leave_after_stop(at);
+    count_ = 0;
+    ++statements_walked_;
+  }
+
+  // Stopped at record `at`: the nodes entered are those up to the last one entered, and only
+  // their leaves are still owed.
+  void leave_after_stop(std::size_t at) {
+    for (std::size_t before = at + 1; before-- > 0;) {
+      if (kept_[before].action != kLeave) {
+        first_unentered_ = before + 1;
+        break;
       }
     }
-    handing_at_ = kNone;
-    nodes_.clear();
-    order_.clear();
-    ++statements_walked_;
+    for (handing_at_ = at + 1; handing_at_ < count_; ++handing_at_) {
+      const Kept& kept = kept_[handing_at_];
+      if (kept.action == kLeave && kept.link < first_unentered_) callbacks_.leave(kept_[kept.link].node);
+    }
+    handing_at_ = kNotHanding;
   }
 
   Placement place_;
   Callbacks& callbacks_;
-  std::vector<zorvi_node> nodes_;        // the statement under way's, in the order they open
-  std::vector<std::uint32_t> order_;     // their callbacks, in turn
-  std::vector<std::size_t> open_;        // the nodes still open, innermost last
-  std::size_t handing_at_ = kNone;       // while handing over: the callback under way
-  std::size_t first_unentered_ = kNone;  // once the walk stopped: no node from this one on is
-                                         // entered
-  bool leaf_open_ = false;               // the leaf of that callback is entered, not yet left
+  // Whether leaves are kept: a walker that only enters needs no record of them. One that
+  // neither enters nor leaves goes the general way.
+  const bool leaves_;
+  std::vector<Kept> kept_;  // the statement under way's callbacks, and room for more
+  std::size_t count_ = 0;   // of them
+  std::size_t room_ = 0;    // kept_.size(), without the division
+  std::uint32_t innermost_ = kNone;      // the record of the innermost node open, or kNone
+  std::size_t handing_at_ = kNotHanding;  // after a throw while handing over: the record under way
+  std::size_t first_unentered_ = ~std::size_t{0};  // once the walk stopped: no node from this
+                                                   // record on is entered
+  bool leaf_open_ = false;  // the leaf of that record is entered, not yet left
   std::size_t statements_walked_ = 0;
 };
 

@@ -183,6 +183,46 @@ TEST(Walk, AStatementTooLargeToKeepIsWalkedFromWhereTheWalkWas) {
   EXPECT_EQ(visitor.codes, 10);
 }
 
+// A walker without a leave callback is walked without keeping leaves: it must see the nodes a
+// full walker enters, with the same ranges, also past errors, a statement too large to keep and a
+// stop.
+TEST(Walk, AWalkerThatOnlyEntersSeesWhatAFullWalkerEnters) {
+  struct EnterOnly {
+    Recorder recorder;
+    int stop_at = -1;  // the entered node that stops the walk, if any
+    bool enter(const zorvi::Node& node) {
+      recorder.enter(node);
+      return static_cast<int>(recorder.events.size()) != stop_at;
+    }
+  };
+  struct Full {
+    EnterOnly entering;
+    bool enter(const zorvi::Node& node) { return entering.enter(node); }
+    void leave(const zorvi::Node&) {}
+  };
+  std::string large;
+  for (int span = 0; span < 8000; ++span) large += span % 2 ? "_x_ " : "*y* <z> ";
+  const std::string small = "<3<3 a _b_ *c*\n\n~ d\n~ e *f*\n\n# note\n[](x)(y)[z] >($[p][q])<\n";
+  const std::vector<std::string> sources = {small, small + large + "\n\n" + small,
+                                            "a ]\nb _c\nd\n" + small, large + "\n"};
+  for (const std::string& source : sources) {
+    for (const int stop_at : {-1, 3, 9000}) {
+      for (const bool recover : {false, true}) {
+        SCOPED_TRACE(std::to_string(source.size()) + " bytes, stop at " + std::to_string(stop_at));
+        zorvi::Options options;
+        options.recover = recover;
+        EnterOnly entering{{source, {}, 0, {}}, stop_at};
+        Full full{{{source, {}, 0, {}}, stop_at}};
+        const zorvi::Walked only = zorvi::walk(source, entering, options);
+        const zorvi::Walked both = zorvi::walk(source, full, options);
+        EXPECT_EQ(entering.recorder.events, full.entering.recorder.events);
+        EXPECT_EQ(only.stopped, both.stopped);
+        EXPECT_EQ(only.error.has_value(), both.error.has_value());
+      }
+    }
+  }
+}
+
 TEST(Walk, ACallbackStopsItAndEveryEnteredNodeIsLeft) {
   const std::string source = "_a *b* c_\nnext\n";
   struct StopAtB {
