@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every way into the compiler against the native library, in one command: the npm package
-# (WebAssembly in Node.js), the library's safe output, and the language server's requests.
+# (WebAssembly in Node.js), the library's safe output, the walk against the check, and the
+# language server's requests.
 # Each part measures its figures side by side in one run, as ratios, because this machine is
 # shared and absolute times are not stable.
 # Usage: bench/surfaces.sh   (needs the release and web builds; each part builds what it lacks
@@ -19,6 +20,11 @@ echo "## Safe output (goal: <= 1.3 x the instructions of unsafe output)"
 echo '| surface | measured | goal |'
 echo '|---|---|---|'
 bench/safe_output.sh 16
+echo
+echo "## The walk, 16 MB (goal: zorvi_walk <= 2 x zorvi_check)"
+echo '| surface | measured | goal |'
+echo '|---|---|---|'
+bench/walk_ratio.sh
 echo
 echo "## The language server, 1 MB documents (goal: each request <= 3 x publishing diagnostics)"
 bench/language_server.sh "${ZORVI_ROUNDS:-21}"

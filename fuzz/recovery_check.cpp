@@ -6,7 +6,8 @@
 //  - every diagnostic has a known code, a syntax error a hint, and at most one preferred fix,
 //    each fix inside the document; applying the preferred fixes mends the document;
 //  - the recovering walk enters and leaves in pairs, every range lies inside the document and
-//    inside its parent's, and the walk reports the same first error.
+//    inside its parent's, and the walk reports the same first error;
+//  - a walk that only enters enters the same nodes, with the same ranges.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +27,7 @@ using support::Result;
 struct WalkState {
   std::size_t size = 0;
   std::vector<zorvi_node> open;
+  std::vector<zorvi_node> entered;  // every node, in the order entered
   std::string broken;  // the first property that failed, if any
 
   void check(bool holds, const char* property) {
@@ -42,7 +44,24 @@ int on_enter(const zorvi_node* node, void* data) {
                  "a range outside its parent's");
   }
   state->open.push_back(*node);
+  state->entered.push_back(*node);
   return 0;
+}
+
+int on_enter_only(const zorvi_node* node, void* data) {
+  static_cast<std::vector<zorvi_node>*>(data)->push_back(*node);
+  return 0;
+}
+
+bool same_nodes(const std::vector<zorvi_node>& left, const std::vector<zorvi_node>& right) {
+  if (left.size() != right.size()) return false;
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    if (left[i].kind != right[i].kind || left[i].begin != right[i].begin ||
+        left[i].end != right[i].end) {
+      return false;
+    }
+  }
+  return true;
 }
 
 int on_leave(const zorvi_node* node, void* data) {
@@ -101,6 +120,13 @@ Result<void> check_input(std::string_view input) {
   if (count > 0 && (!failure || !same_diagnostic(*zorvi_result_diagnostic(failure),
                                                  *zorvi_diagnostics_at(list.get(), 0)))) {
     return fail("the walk's error is not the check's first");
+  }
+  std::vector<zorvi_node> entered_only;
+  const zorvi_walker entering{ZORVI_WALKER_ABI_VERSION, on_enter_only, nullptr};
+  const int walked_entering =
+      zorvi_walk(input.data(), input.size(), ZORVI_OPT_RECOVER, &entering, &entered_only, nullptr);
+  if (walked_entering != walked || !same_nodes(entered_only, state.entered)) {
+    return fail("a walk that only enters enters other nodes");
   }
   if (std::string broken = testing::fixes_mend(input); !broken.empty()) return fail(broken);
   return {};

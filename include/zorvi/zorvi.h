@@ -190,10 +190,11 @@ typedef struct zorvi_walker {
   /* Called for every node in source order, parents before their children, with the node's
    * whole range already known. */
   int (*enter)(const zorvi_node* node, void* userdata);
-  /* Called when a node ends, children before their parents; may be NULL. Every entered node is
-   * left, with the range it was entered with, also when an error or a callback ends the walk;
-   * when memory runs out or a callback throws, the nodes still open are left at once, with that
-   * range or, in a statement of many thousands of nodes, ending where the walk broke off. */
+  /* Called when a node ends, children before their parents; may be NULL, which makes the walk
+   * faster. Every entered node is left, with the range it was entered with, also when an error
+   * or a callback ends the walk; when memory runs out or a callback throws, the nodes still open
+   * are left at once, with that range or, in a statement of many thousands of nodes, ending where
+   * the walk broke off. */
   int (*leave)(const zorvi_node* node, void* userdata);
 } zorvi_walker;
 
