@@ -79,6 +79,17 @@ TEST(Outline, BrokenDocumentsKeepTheirHeadings) {
   EXPECT_EQ(names, (std::vector<std::string>{"One", "Two"}));
 }
 
+TEST(Outline, ANameIsTheVisibleTextOfItsHeading) {
+  const Document document(
+      "<3 See >(%[alt][Docs][u])< and >($[pic][p.png])< <code> _x_\n"
+      "after\n"
+      "<3<3 >($[only][an image])<\n",
+      1);
+  std::vector<std::string> names;
+  for (const auto& symbol : outline(document, Encoding::utf16)) names.push_back(symbol.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"See Docs and  code x", "<3<3"}));
+}
+
 TEST(Outline, SelectionCountsUnitsOfTheEncoding) {
   const Document document("<3 " + smile + " x\n", 1);
   ASSERT_EQ(outline(document, Encoding::utf16).size(), 1u);

@@ -18,6 +18,8 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
+// Enters only: a heading's range is known when it is entered, and its text has been read once
+// the next statement is entered or the walk ends. A walker without leave walks faster.
 class StructureVisitor {
  public:
   StructureVisitor(std::string_view text, DocumentStructure& structure)
@@ -26,48 +28,39 @@ class StructureVisitor {
   void enter(const Node& node) {
     switch (node.kind) {
       case NodeKind::heading:
-        begin_heading();
+        end_heading();
+        heading_ = node;
+        in_heading_ = true;
+        name_.clear();
         break;
       case NodeKind::list:
+        end_heading();
         structure_.lists.push_back({node.begin, node.end});
         break;
-      case NodeKind::image:
-      case NodeKind::link:
-        // The visible text of a link is its own span; nothing of an image is shown.
-        if (in_heading_ && hidden_depth_ == 0 && node.kind == NodeKind::link) name_ += node.text;
-        ++hidden_depth_;
+      case NodeKind::paragraph:
+      case NodeKind::comment:
+        end_heading();
         break;
+      case NodeKind::link:
       case NodeKind::text:
       case NodeKind::code:
-        if (in_heading_ && hidden_depth_ == 0) name_ += node.text;
+        // The visible text of a link is its own span; nothing of an image is shown.
+        if (in_heading_) name_ += node.text;
         break;
       default:
         break;
     }
   }
 
-  void leave(const Node& node) {
-    if (node.kind == NodeKind::image || node.kind == NodeKind::link) {
-      if (hidden_depth_ > 0) --hidden_depth_;
-    } else if (node.kind == NodeKind::heading && in_heading_) {
-      end_heading(node);
-    }
-  }
-
- private:
-  void begin_heading() {
-    in_heading_ = true;
-    hidden_depth_ = 0;
-    name_.clear();
-  }
-
-  void end_heading(const Node& node) {
+  // The heading under way, once its text is all read.
+  void end_heading() {
+    if (!in_heading_) return;
     in_heading_ = false;
     HeadingSection heading;
-    heading.level = node.heading_level;
-    heading.begin = node.begin;
-    heading.end = std::max(node.begin, std::min(node.end, text_.size()));
-    const std::size_t markers = std::min(heading.begin + 2 * node.heading_level, heading.end);
+    heading.level = heading_.heading_level;
+    heading.begin = heading_.begin;
+    heading.end = std::max(heading_.begin, std::min(heading_.end, text_.size()));
+    const std::size_t markers = std::min(heading.begin + 2 * heading_.heading_level, heading.end);
     const std::string_view content = trimmed(text_.substr(markers, heading.end - markers));
     heading.text_begin = content.empty() ? heading.begin : content.data() - text_.data();
     heading.text_end = content.empty() ? heading.end : heading.text_begin + content.size();
@@ -77,10 +70,11 @@ class StructureVisitor {
     structure_.headings.push_back(std::move(heading));
   }
 
+ private:
   std::string_view text_;
   DocumentStructure& structure_;
+  Node heading_{};
   bool in_heading_ = false;
-  std::size_t hidden_depth_ = 0;
   std::string name_;
 };
 
@@ -121,6 +115,7 @@ DocumentStructure scan_structure(const std::string& text) {
   Options options;
   options.recover = true;
   (void)walk(text, visitor, options);
+  visitor.end_heading();
   close_sections(text, structure.headings);
   return structure;
 }
