@@ -7,7 +7,9 @@
 //    each fix inside the document; applying the preferred fixes mends the document;
 //  - the recovering walk enters and leaves in pairs, every range lies inside the document and
 //    inside its parent's, and the walk reports the same first error;
-//  - a walk that only enters enters the same nodes, with the same ranges.
+//  - a walk that only enters enters the same nodes, with the same ranges, and the nodes around
+//    each are the ones entered before it that end past its start, as the walkers that only enter
+//    (the language server's, the WebAssembly module's) take them to be.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +30,7 @@ struct WalkState {
   std::size_t size = 0;
   std::vector<zorvi_node> open;
   std::vector<zorvi_node> entered;  // every node, in the order entered
+  std::vector<std::size_t> open_ends;  // the ends of those entered that end past the last start
   std::string broken;  // the first property that failed, if any
 
   void check(bool holds, const char* property) {
@@ -43,6 +46,12 @@ int on_enter(const zorvi_node* node, void* data) {
     state->check(parent.begin <= node->begin && node->end <= parent.end,
                  "a range outside its parent's");
   }
+  while (!state->open_ends.empty() && state->open_ends.back() <= node->begin) {
+    state->open_ends.pop_back();
+  }
+  state->check(state->open_ends.size() == state->open.size(),
+               "the nodes around one are not those that end past its start");
+  state->open_ends.push_back(node->end);
   state->open.push_back(*node);
   state->entered.push_back(*node);
   return 0;

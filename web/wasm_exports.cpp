@@ -37,18 +37,23 @@ enum NodeWord : std::size_t {
   kWordsPerNode
 };
 
+// Collects on entering alone, which walks faster than entering and leaving: nodes never overlap
+// but by nesting, so the nodes around one are those still open that end past its start.
 struct Collector {
   std::vector<std::uint32_t> words;
-  std::uint32_t depth = 0;
+  std::vector<std::uint32_t> open_ends;  // of the nodes around the last one, innermost last
 };
 
 int collect(const zorvi_node* node, void* userdata) {
   auto& collector = *static_cast<Collector*>(userdata);
+  auto& open_ends = collector.open_ends;
+  while (!open_ends.empty() && open_ends.back() <= node->begin) open_ends.pop_back();
   std::uint32_t record[kWordsPerNode];
   record[kKind] = static_cast<std::uint32_t>(node->kind);
   record[kBegin] = static_cast<std::uint32_t>(node->begin);
   record[kEnd] = static_cast<std::uint32_t>(node->end);
-  record[kDepth] = collector.depth++;
+  record[kDepth] = static_cast<std::uint32_t>(open_ends.size());
+  open_ends.push_back(record[kEnd]);
   record[kHeadingLevel] = static_cast<std::uint32_t>(node->heading_level);
   record[kTextOffset] = static_cast<std::uint32_t>(node->text.offset);
   record[kTextLength] = static_cast<std::uint32_t>(node->text.length);
@@ -57,11 +62,6 @@ int collect(const zorvi_node* node, void* userdata) {
   record[kTargetOffset] = static_cast<std::uint32_t>(node->target.offset);
   record[kTargetLength] = static_cast<std::uint32_t>(node->target.length);
   collector.words.insert(collector.words.end(), record, record + kWordsPerNode);
-  return 0;
-}
-
-int leave(const zorvi_node*, void* userdata) {
-  --static_cast<Collector*>(userdata)->depth;
   return 0;
 }
 
@@ -102,7 +102,7 @@ const char* zorvi_wasm_compile(const char* text, size_t length, unsigned options
 // exception that reaches JavaScript into its error.
 zorvi_wasm_walk* zorvi_wasm_walk_nodes(const char* text, size_t length, unsigned options) {
   auto* walk = new zorvi_wasm_walk;
-  const zorvi_walker walker{ZORVI_WALKER_ABI_VERSION, collect, leave};
+  const zorvi_walker walker{ZORVI_WALKER_ABI_VERSION, collect, nullptr};
   walk->status = zorvi_walk(text, length, options, &walker, &walk->collector, &walk->failure);
   return walk;
 }
