@@ -100,9 +100,6 @@ std::uint32_t own_modifiers(NodeKind kind) {
   return 0;
 }
 
-// Enters only, which walks faster than entering and leaving: a node's range is known when it is
-// entered, so the nodes that end by the time the next one begins are closed then, innermost first,
-// and those still open once the walk is over are closed by take().
 class TokenVisitor {
  public:
   TokenVisitor(const Document& document, PositionEncoding encoding, std::size_t window_begin,
@@ -113,13 +110,12 @@ class TokenVisitor {
 
   // False, which ends the walk, once the nodes begin past the window.
   bool enter(const Node& node) {
-    close_by(node.begin);
     if (node.begin >= window_end_) {
       // The open nodes' text up to the window's end is theirs.
-      if (!open_.empty()) advance_to(window_end_, open_.back().style);
+      if (!styles_.empty()) advance_to(window_end_, styles_.back());
       return false;
     }
-    const Style parent = open_.empty() ? Style{} : open_.back().style;
+    const Style parent = styles_.empty() ? Style{} : styles_.back();
     advance_to(node.begin, parent);
     if (node.kind == NodeKind::heading) {
       std::size_t markers = cursor_;
@@ -133,33 +129,20 @@ class TokenVisitor {
       advance_to(cursor_ + 1, Style{TokenType::list_marker, parent.modifiers});
     }
     const std::optional<TokenType> type = own_type(node.kind);
-    open_.push_back(
-        Open{Style{type ? type : parent.type, parent.modifiers | own_modifiers(node.kind)},
-             node.end});
+    styles_.push_back(
+        Style{type ? type : parent.type, parent.modifiers | own_modifiers(node.kind)});
     return true;
   }
 
-  // Once the walk is over.
-  std::vector<std::uint32_t> take() {
-    close_by(std::numeric_limits<std::size_t>::max());
-    return writer_.take();
+  void leave(const Node& node) {
+    if (styles_.empty()) return;
+    advance_to(node.end, styles_.back());
+    styles_.pop_back();
   }
+
+  std::vector<std::uint32_t> take() { return writer_.take(); }
 
  private:
-  struct Open {
-    Style style;
-    std::size_t end;
-  };
-
-  // Colours the rest of each open node that ends by offset: nodes never overlap but by nesting,
-  // so those are the innermost ones.
-  void close_by(std::size_t offset) {
-    while (!open_.empty() && open_.back().end <= offset) {
-      advance_to(open_.back().end, open_.back().style);
-      open_.pop_back();
-    }
-  }
-
   // Colours the text from the cursor up to offset in the given style.
   void advance_to(std::size_t offset, const Style& style) {
     offset = std::min(offset, text_.size());
@@ -171,7 +154,7 @@ class TokenVisitor {
   std::string_view text_;
   std::size_t window_end_;
   TokenWriter writer_;
-  std::vector<Open> open_;  // innermost last
+  std::vector<Style> styles_;
   std::size_t cursor_ = 0;
 };
 
