@@ -164,6 +164,18 @@ for (const entry of ['require', 'import', 'default import']) {
         assert.ok(html.isWellFormed());
       }
       assert.deepEqual(zorvi().compile('a\uD800'), zorvi().compile(new TextEncoder().encode('a\uFFFD')));
+      // Strings of every length to seventy, of ASCII, two-, three- and four-byte characters and
+      // lone halves, read as TextEncoder's bytes are read: the same HTML and the same walk.
+      let seed = 20270105;
+      const random = (below) => { seed = (seed * 1103515245 + 12345) % 2147483648; return seed % below; };
+      const pieces = ['a', ' ', '_', 'é', '東', '🙂', '\uD800', '\uDFFF', '\n', 'xyz'];
+      for (let round = 0; round < 400; round++) {
+        let text = 'p';
+        for (let length = round % 70; length > 0; length--) text += pieces[random(pieces.length)];
+        const bytes = new TextEncoder().encode(text);
+        assert.deepEqual(zorvi().compile(text, { unsafe: true }), zorvi().compile(bytes, { unsafe: true }), text);
+        assert.deepEqual(zorvi().walk(text, { recover: true }), zorvi().walk(bytes, { recover: true }), text);
+      }
     });
 
     test('refuses a source that is neither a string nor bytes', () => {
