@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <new>
-#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
