@@ -84,7 +84,16 @@ try {
     await typing.evaluate(() => {
       window.benchmark = { keys: [], loads: [], edits: [] };
       document.addEventListener('keydown', () => window.benchmark.keys.push(performance.now()), true);
-      document.getElementById('preview').addEventListener('load', () => window.benchmark.loads.push(performance.now()));
+      // The preview is updated when the frame's body changes (a new document only on a change of
+      // theme); each update counts at the next frame after it, when the browser lays it out.
+      const frame = document.getElementById('preview');
+      const updated = () => requestAnimationFrame(() => window.benchmark.loads.push(performance.now()));
+      const watch = () => new MutationObserver(updated).observe(frame.contentDocument.body, { childList: true });
+      watch();
+      frame.addEventListener('load', () => {
+        updated();
+        watch();
+      });
       // The editor's own response: its first DOM change after the key.
       new MutationObserver(() => {
         if (window.benchmark.edits.length < window.benchmark.keys.length) window.benchmark.edits.push(performance.now());

@@ -45,18 +45,31 @@ export function createPreview({ frame, linkStatus }) {
   let waiting = null;
   let shown = null;
   let scroll = 0;
+  // The colour scheme of the document the frame is loading, and of the one it has loaded.
+  let loadingScheme = null;
+  let loadedScheme = null;
 
-  // Each new srcdoc is a navigation of the frame, which for a large document takes longer than
-  // a compile; a navigation cut short by the next one shows nothing, so while one is loading
-  // only the newest HTML waits for it to finish.
+  // The first HTML, and the first after a change of theme, make the frame's document: a srcdoc,
+  // a navigation of the frame, which for a large document takes longer than a compile. A
+  // navigation cut short by the next one shows nothing, so while one is loading only the newest
+  // HTML waits for it to finish. Later HTML replaces the body of that document, many times
+  // faster: its policy, its sandbox and its listeners stay, and so does the reader's scroll.
   function load(html) {
     if (loading) {
       waiting = html;
       return;
     }
-    loading = true;
     waiting = null;
     shown = html;
+    const inner = loadedScheme === colorScheme ? frame.contentDocument : null;
+    // Only into the preview's own document, never the blank one a frame starts with.
+    if (inner?.body && inner.URL === 'about:srcdoc') {
+      inner.body.innerHTML = html;
+      return;
+    }
+    loading = true;
+    loadingScheme = colorScheme;
+    loadedScheme = null;
     // The new document opens where the reader had scrolled the last one to.
     scroll = frame.contentWindow?.scrollY ?? scroll;
     frame.srcdoc = previewDocument(html, colorScheme);
@@ -82,8 +95,10 @@ export function createPreview({ frame, linkStatus }) {
   }
 
   frame.addEventListener('load', () => {
-    loading = false;
     const inner = frame.contentDocument;
+    if (inner?.URL !== 'about:srcdoc') return;  // the blank document a frame starts with
+    loading = false;
+    loadedScheme = loadingScheme;
     if (scroll) frame.contentWindow?.scrollTo(0, scroll);
     if (inner) {
       for (const type of ['click', 'auxclick']) inner.addEventListener(type, onActivate, true);
