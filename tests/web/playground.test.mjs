@@ -199,6 +199,10 @@ describe('the playground', () => {
   test('runs no script from hostile links in unsafe mode, where the sandbox stops them', async () => {
     const { page, scriptSigns, preview, close } = await openPlayground(await linkTo(hostile));
     await preview.locator('a', { hasText: 'over me' }).waitFor();
+    // The unsafe output replaces the body of the safe preview's document, whose policy holds.
+    // The image's request is refused by that policy (Chromium reports it as failed, "csp").
+    const requests = [];
+    page.on('requestfinished', (request) => requests.push(request.url()));
     await page.getByRole('switch', { name: 'Unsafe output' }).check();
     // The raw output reaches the preview: the attribute break-outs are really there.
     await preview.locator('img[onerror]').waitFor({ state: 'attached' });
@@ -208,6 +212,7 @@ describe('the playground', () => {
     await page.waitForTimeout(300);
     assert.deepEqual(scriptSigns, []);
     assert.equal(page.frames().length, 2, 'the preview did not navigate away or open frames');
+    assert.deepEqual(requests.filter((url) => url.includes('missing.png')), [], 'the preview loaded nothing');
     assert.equal(page.context().pages().length, 1, 'no tab was opened');
     await close();
   });
