@@ -33,7 +33,8 @@ const encoder = new TextEncoder();
 const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
 
 // Node.js's Buffer makes a string of one-byte text or of UTF-16 with one copy, several times
-// faster than it decodes UTF-8; the module writes the UTF-16. Browsers use TextDecoder.
+// faster than it decodes UTF-8, and writes a string's UTF-16 faster than it encodes UTF-8; the
+// module converts between the two. Browsers use TextDecoder and TextEncoder.
 const NodeBuffer = typeof globalThis.Buffer === 'function' && typeof globalThis.process === 'object'
   && typeof globalThis.process.versions?.node === 'string' ? globalThis.Buffer : null;
 
@@ -181,9 +182,11 @@ function guarded(call) {
   }
 }
 
-function reserve(module, call, sourceBytes) {
+// `blockBytes` is the size of the block that holds the source, when it is more than the source.
+function reserve(module, call, sourceBytes, blockBytes = sourceBytes) {
   const { room, html } = CALLS[call];
-  if (!module._zorvi_wasm_reserve(sourceBytes, Math.ceil(sourceBytes * room) + 4096, html)) {
+  const extra = Math.ceil(sourceBytes * room) + 4096 + (blockBytes - sourceBytes);
+  if (!module._zorvi_wasm_reserve(sourceBytes, extra, html)) {
     throw new Error('zorvi: out of memory');
   }
 }
@@ -199,7 +202,19 @@ function withSource(text, kind, call) {
   let flags = 0;
   return guarded(() => {
     try {
-      if (typeof text === 'string') {
+      if (typeof text === 'string' && NodeBuffer) {
+        // The code units go to the end of one block, and the module encodes them as UTF-8 into
+        // its start: the block holds three bytes a unit, which no UTF-8 of them exceeds.
+        const units = text.length;
+        const offset = units + (units & 1);
+        const capacity = offset + 2 * units;
+        reserve(module, kind, units + (units >> 1) + 16, capacity);
+        pointer = module._malloc(capacity || 1);
+        if (!pointer) throw new Error('zorvi: out of memory');
+        NodeBuffer.from(module.HEAPU8.buffer, pointer + offset, 2 * units).write(text, 0, 'utf16le');
+        length = module._zorvi_wasm_utf8_of_utf16(pointer + offset, units, pointer);
+        flags = OPT_VALID_UTF8;
+      } else if (typeof text === 'string') {
         // Most text needs little more than a byte a character; what does not fit is encoded
         // into a second, large enough block.
         let capacity = text.length + (text.length >> 1) + 16;
