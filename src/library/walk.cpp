@@ -437,8 +437,12 @@ class OnePassSink final : public zorvi::core::DocumentSink, public zorvi::librar
       std::uint32_t innermost = kNone;
       for (std::size_t at = 0; at <= handing_at_; ++at) {
         const Kept& kept = kept_[at];
-        if (kept.action == kEnter && at < first_unentered_) innermost = static_cast<std::uint32_t>(at);
-        if (kept.action == kLeave && kept.link < first_unentered_) innermost = kept_[kept.link].link;
+        if (kept.action == kEnter && at < first_unentered_) {
+          innermost = static_cast<std::uint32_t>(at);
+        }
+        if (kept.action == kLeave && kept.link < first_unentered_) {
+          innermost = kept_[kept.link].link;
+        }
       }
       while (innermost != kNone) {
         const Kept& kept = kept_[innermost];
@@ -510,16 +514,11 @@ class OnePassSink final : public zorvi::core::DocumentSink, public zorvi::librar
   }
   void close(std::size_t end) {
     const std::uint32_t entered = innermost_;
-    if (!leaves_) {
-      kept_[entered].node.end = end;
-      innermost_ = kept_[entered].link;
-      return;
-    }
-    Kept& leave = next(kLeave);
+    // The leave's record first: making it may move the records.
+    if (leaves_) next(kLeave).link = entered;
     Kept& opened = kept_[entered];
     opened.node.end = end;
     innermost_ = opened.link;
-    leave.link = entered;
   }
 
   // The statement's callbacks. A node opened after a callback stopped the walk is never
@@ -542,27 +541,28 @@ class OnePassSink final : public zorvi::core::DocumentSink, public zorvi::librar
             break;
           }
         }
-      }
-      for (; at < count && leaves_; ++at) {
-        const Kept& record = kept[at];
-        int answer = 0;
-        if (record.action == kEnter) {
-          if (enter) answer = enter(&record.node, userdata);
-        } else if (record.action == kLeave) {
-          if (leave) answer = leave(&kept[record.link].node, userdata);
-        } else {
-          // A leaf; one that a callback throws at, or stops at, is still left.
-          leaf_open = true;
-          if (enter) answer = enter(&record.node, userdata);
-          leaf_open = false;
-          if (leave) {
-            const int left = leave(&record.node, userdata);
-            if (answer == 0) answer = left;
+      } else {
+        for (; at < count; ++at) {
+          const Kept& record = kept[at];
+          int answer = 0;
+          if (record.action == kEnter) {
+            if (enter) answer = enter(&record.node, userdata);
+          } else if (record.action == kLeave) {
+            if (leave) answer = leave(&kept[record.link].node, userdata);
+          } else {
+            // A leaf; one that a callback throws at, or stops at, is still left.
+            leaf_open = true;
+            if (enter) answer = enter(&record.node, userdata);
+            leaf_open = false;
+            if (leave) {
+              const int left = leave(&record.node, userdata);
+              if (answer == 0) answer = left;
+            }
           }
-        }
-        if (answer != 0) {
-          callbacks_.stop_on(answer);
-          break;
+          if (answer != 0) {
+            callbacks_.stop_on(answer);
+            break;
+          }
         }
       }
     } catch (...) {
@@ -587,7 +587,9 @@ class OnePassSink final : public zorvi::core::DocumentSink, public zorvi::librar
     }
     for (handing_at_ = at + 1; handing_at_ < count_; ++handing_at_) {
       const Kept& kept = kept_[handing_at_];
-      if (kept.action == kLeave && kept.link < first_unentered_) callbacks_.leave(kept_[kept.link].node);
+      if (kept.action == kLeave && kept.link < first_unentered_) {
+        callbacks_.leave(kept_[kept.link].node);
+      }
     }
     handing_at_ = kNotHanding;
   }

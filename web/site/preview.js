@@ -100,13 +100,11 @@ export function createPreview({ frame, linkStatus }) {
     loading = false;
     loadedScheme = loadingScheme;
     if (scroll) frame.contentWindow?.scrollTo(0, scroll);
-    if (inner) {
-      for (const type of ['click', 'auxclick']) inner.addEventListener(type, onActivate, true);
-      inner.addEventListener('mouseover', onPoint);
-      inner.addEventListener('focusin', onPoint);
-      // Dragging a link out of the frame would drop it somewhere that navigates.
-      inner.addEventListener('dragstart', (event) => event.preventDefault(), true);
-    }
+    for (const type of ['click', 'auxclick']) inner.addEventListener(type, onActivate, true);
+    inner.addEventListener('mouseover', onPoint);
+    inner.addEventListener('focusin', onPoint);
+    // Dragging a link out of the frame would drop it somewhere that navigates.
+    inner.addEventListener('dragstart', (event) => event.preventDefault(), true);
     if (waiting !== null) load(waiting);
   });
 
